@@ -1,0 +1,227 @@
+/*
+ * Public interface of libtavn, the image-access library of a CPU device.
+ *
+ * The library exports six tables of function pointers and nothing else. A
+ * host picks a table by instruction-set level and layout, adds the sampler
+ * bits to the first slot of the field that serves an access and casts the
+ * slot to the family's function type below. C99 and C++ alike.
+ *
+ * One image format: one float32 channel per pixel.
+ */
+#ifndef TAVN_TAVN_H
+#define TAVN_TAVN_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ------------------------------------------------------------------ */
+/* Vector types. They pass like __m128 / __m128i / __m256.             */
+
+typedef float tavn_float4 __attribute__((vector_size(16), aligned(16)));
+typedef int32_t tavn_int4 __attribute__((vector_size(16), aligned(16)));
+typedef uint32_t tavn_uint4 __attribute__((vector_size(16), aligned(16)));
+/* Eight lanes: one 256-bit register when the caller is compiled for AVX;
+ * in memory on the stack otherwise (the C ABI's generic 32-byte vector). */
+typedef float tavn_float8 __attribute__((vector_size(32), aligned(32)));
+
+/* ------------------------------------------------------------------ */
+/* Image descriptor, filled by the host, 16-byte aligned, never written. */
+
+typedef struct image_desc {
+    int32_t max_index[4];  /* width - 1, height - 1, depth or layers - 1 */
+    float size[4];         /* the same extents as floats */
+    uint64_t row_pitch;    /* bytes from a row to the next */
+    uint64_t slice_pitch;  /* bytes from a slice (or layer) to the next */
+    void *data;            /* pixel (0, 0, 0) */
+    const void *const_vectors;
+    const void *mask_vectors;
+} __attribute__((aligned(16))) image_desc;
+
+#define TAVN_DESC_MAX_INDEX 0x00
+#define TAVN_DESC_SIZE 0x10
+#define TAVN_DESC_ROW_PITCH 0x20
+#define TAVN_DESC_SLICE_PITCH 0x28
+#define TAVN_DESC_DATA 0x30
+#if UINTPTR_MAX == 0xFFFFFFFFu
+#define TAVN_DESC_CONST_VECTORS 0x34
+#define TAVN_DESC_MASK_VECTORS 0x38
+#else
+#define TAVN_DESC_CONST_VECTORS 0x38
+#define TAVN_DESC_MASK_VECTORS 0x40
+#endif
+
+#if defined(__cplusplus)
+static_assert(offsetof(image_desc, max_index) == TAVN_DESC_MAX_INDEX, "max_index");
+static_assert(offsetof(image_desc, size) == TAVN_DESC_SIZE, "size");
+static_assert(offsetof(image_desc, row_pitch) == TAVN_DESC_ROW_PITCH, "row_pitch");
+static_assert(offsetof(image_desc, slice_pitch) == TAVN_DESC_SLICE_PITCH, "slice_pitch");
+static_assert(offsetof(image_desc, data) == TAVN_DESC_DATA, "data");
+static_assert(offsetof(image_desc, const_vectors) == TAVN_DESC_CONST_VECTORS, "const_vectors");
+static_assert(offsetof(image_desc, mask_vectors) == TAVN_DESC_MASK_VECTORS, "mask_vectors");
+#else
+_Static_assert(offsetof(image_desc, max_index) == TAVN_DESC_MAX_INDEX, "max_index");
+_Static_assert(offsetof(image_desc, size) == TAVN_DESC_SIZE, "size");
+_Static_assert(offsetof(image_desc, row_pitch) == TAVN_DESC_ROW_PITCH, "row_pitch");
+_Static_assert(offsetof(image_desc, slice_pitch) == TAVN_DESC_SLICE_PITCH, "slice_pitch");
+_Static_assert(offsetof(image_desc, data) == TAVN_DESC_DATA, "data");
+_Static_assert(offsetof(image_desc, const_vectors) == TAVN_DESC_CONST_VECTORS, "const_vectors");
+_Static_assert(offsetof(image_desc, mask_vectors) == TAVN_DESC_MASK_VECTORS, "mask_vectors");
+#endif
+
+/* ------------------------------------------------------------------ */
+/* Host tables of 16-byte vectors (16-byte aligned). Offsets of the
+ * entries the library reads, and their values.                       */
+
+#define TAVN_CONST_HALVES 0x30      /* four float 0.5 */
+#define TAVN_CONST_ONES 0x60        /* four float 1.0 */
+#define TAVN_CONST_ROUND_LIMIT 0x70 /* four float 2^23 */
+#define TAVN_CONST_LANE_INDEX 0xC0  /* int32 0, 1, 2, 3 */
+#define TAVN_CONST_FOURS 0x100      /* four float 4.0 */
+#define TAVN_CONST_VECTORS_BYTES 0x110
+
+#define TAVN_MASK_ABS 0xA0 /* four int32 0x7FFFFFFF */
+#define TAVN_MASK_VECTORS_BYTES 0xB0
+
+/* ------------------------------------------------------------------ */
+/* Sampler bits: the index of a slot inside a 256-slot field.          */
+
+enum tavn_addressing {
+    tavn_clamp_none = 0,
+    tavn_clamp = 1,
+    tavn_clamp_edge = 2,
+    tavn_clamp_repeat = 3,
+    tavn_clamp_mirrored_repeat = 4
+};
+#define TAVN_SAMPLER_NORMALIZED 0x08
+#define TAVN_SAMPLER_NEAREST 0x00
+#define TAVN_SAMPLER_LINEAR 0x10
+#define TAVN_SAMPLER_BITS(addressing, normalized, linear) \
+    ((addressing) | ((normalized) ? TAVN_SAMPLER_NORMALIZED : 0) | ((linear) ? TAVN_SAMPLER_LINEAR : 0))
+
+/* ------------------------------------------------------------------ */
+/* Tables and their fields (first slots).                              */
+
+#define TAVN_INTERLEAVED_SLOTS 1027
+#define TAVN_TRANSPOSED_SLOTS 6155
+
+/* interleaved tables */
+#define TAVN_I_READ4_2D_FF 0
+#define TAVN_I_READ4_3D_FF 256
+#define TAVN_I_WRITE4_2D_FI 512
+#define TAVN_I_READ_ARRAY_2D_FF 513
+#define TAVN_I_WRITE_ARRAY_2D_FI 769
+#define TAVN_I_READ8_2D_FF 770
+#define TAVN_I_WRITE8_2D_FI 1026
+
+/* transposed tables */
+#define TAVN_T_READ_1D_FF 0 /* 2D reads, with read_1d_ff at bits 17 and 25 */
+#define TAVN_T_READ_2D_FI 256
+#define TAVN_T_READ_2D_FF 512
+#define TAVN_T_READ4_2D_FF 768
+#define TAVN_T_READ_3D_FI 1024
+#define TAVN_T_READ_3D_FF 1280
+#define TAVN_T_READ4_3D_FF 1536
+#define TAVN_T_READ_1D_ARR_FF 1792 /* 2D-array reads, read_1d_arr_ff at 17, 25 */
+#define TAVN_T_READ_2D_ARR_FI 2048
+#define TAVN_T_READ_2D_ARR_FF 2304
+#define TAVN_T_WRITE_2D_FI 2560
+#define TAVN_T_WRITE4_2D_FI 2561
+#define TAVN_T_WRITE_3D_FI 2562
+#define TAVN_T_READ_ARRAY_2D_FF 2563
+#define TAVN_T_WRITE_ARRAY_2D_FI 2819
+#define TAVN_T_READ_2D_II 2820
+#define TAVN_T_READ_2D_IF 3076
+#define TAVN_T_READ_3D_II 3332
+#define TAVN_T_READ_3D_IF 3588
+#define TAVN_T_READ_2D_ARR_II 3844
+#define TAVN_T_READ_2D_ARR_IF 4100
+#define TAVN_T_WRITE_2D_II 4356
+#define TAVN_T_WRITE_3D_II 4357
+#define TAVN_T_READ_2D_UI 4358
+#define TAVN_T_READ_2D_UF 4614
+#define TAVN_T_READ_3D_UI 4870
+#define TAVN_T_READ_3D_UF 5126
+#define TAVN_T_READ_2D_ARR_UI 5382
+#define TAVN_T_READ_2D_ARR_UF 5638
+#define TAVN_T_WRITE_2D_UI 5894
+#define TAVN_T_WRITE_3D_UI 5895
+#define TAVN_T_CONVERT_PIXEL 5896
+#define TAVN_T_READ8_2D_FF 5897
+#define TAVN_T_WRITE8_2D_FI 6153
+#define TAVN_T_WRITE8_ARRAY_2D_FI 6154
+
+/* ------------------------------------------------------------------ */
+/* Result packs.                                                       */
+
+/* Four-wide interleaved: colour k (R, G, B, A) at floats 4k .. 4k + 3. */
+typedef struct colors4 {
+    tavn_float4 color[4];
+} colors4;
+/* Four-wide transposed: planes R, G, B, A, lane k at float k of each. */
+typedef struct planes4 {
+    tavn_float4 plane[4];
+} planes4;
+/* Eight-wide: 128 bytes, 32-byte aligned, written through the result
+ * pointer that the C ABI passes for a returned record. */
+typedef struct colors8 {
+    tavn_float4 color[8];
+} __attribute__((aligned(32))) colors8;
+typedef struct planes8 {
+    tavn_float8 plane[4];
+} __attribute__((aligned(32))) planes8;
+
+/* ------------------------------------------------------------------ */
+/* Family function types. Cast a slot to one of these before calling. */
+
+typedef void (*tavn_slot)(void);
+
+/* one-pixel reads: float results at float or integer coordinates */
+typedef tavn_float4 (*tavn_read_ff_fn)(const image_desc *desc, tavn_float4 coord);
+typedef tavn_float4 (*tavn_read_fi_fn)(const image_desc *desc, tavn_int4 coord);
+/* one-pixel reads: integer results */
+typedef tavn_int4 (*tavn_read_if_fn)(const image_desc *desc, tavn_float4 coord);
+typedef tavn_int4 (*tavn_read_ii_fn)(const image_desc *desc, tavn_int4 coord);
+typedef tavn_uint4 (*tavn_read_uf_fn)(const image_desc *desc, tavn_float4 coord);
+typedef tavn_uint4 (*tavn_read_ui_fn)(const image_desc *desc, tavn_int4 coord);
+
+/* four-wide 2D reads; the 64-byte pack returns through a hidden pointer */
+typedef colors4 (*tavn_read4_fn)(const image_desc *desc, tavn_float4 x, tavn_float4 y);
+typedef planes4 (*tavn_read4_transposed_fn)(const image_desc *desc, tavn_float4 x, tavn_float4 y);
+/* eight-wide 2D reads; an AVX-level slot must be called from AVX code */
+typedef colors8 (*tavn_read8_fn)(const image_desc *desc, tavn_float8 x, tavn_float8 y);
+typedef planes8 (*tavn_read8_transposed_fn)(const image_desc *desc, tavn_float8 x, tavn_float8 y);
+
+/* writes */
+typedef void (*tavn_write_fi_fn)(tavn_float4 color, const image_desc *desc, tavn_int4 coord);
+typedef void (*tavn_write_ii_fn)(tavn_int4 color, const image_desc *desc, tavn_int4 coord);
+typedef void (*tavn_write_ui_fn)(tavn_uint4 color, const image_desc *desc, tavn_int4 coord);
+typedef void (*tavn_write4_fn)(tavn_float4 c0, tavn_float4 c1, tavn_float4 c2, tavn_float4 c3,
+                               const image_desc *desc, tavn_int4 coord);
+typedef void (*tavn_write8_fn)(tavn_float8 v0, tavn_float8 v1, tavn_float8 v2, tavn_float8 v3,
+                               const image_desc *desc, tavn_int4 coord);
+typedef int32_t (*tavn_write_array_fn)(const image_desc *desc, intptr_t x, intptr_t y, uintptr_t count,
+                                       const void *source);
+typedef int32_t (*tavn_write8_array_fn)(void);
+typedef void (*tavn_convert_pixel_fn)(const void *source, void *destination);
+
+/* ------------------------------------------------------------------ */
+/* The six exported tables.                                            */
+
+#ifndef TAVN_BUILDING_LIBRARY
+extern const tavn_slot __FunctionTable_AVX10[TAVN_INTERLEAVED_SLOTS];
+extern const tavn_slot __FunctionTable_SSE3[TAVN_INTERLEAVED_SLOTS];
+extern const tavn_slot __FunctionTable_SSE41[TAVN_INTERLEAVED_SLOTS];
+extern const tavn_slot __FunctionTableTransposed_AVX10[TAVN_TRANSPOSED_SLOTS];
+extern const tavn_slot __FunctionTableTransposed_SSE3[TAVN_TRANSPOSED_SLOTS];
+extern const tavn_slot __FunctionTableTransposed_SSE41[TAVN_TRANSPOSED_SLOTS];
+#endif
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

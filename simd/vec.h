@@ -1,0 +1,161 @@
+// The vector layer: the few operations whose exact rules every read relies
+// on, written once per level. Everything above it is level-independent.
+//
+// Rules kept here:
+//  - min(a, b) is a if a < b, else b; max(a, b) is a if a > b, else b
+//    (so a NaN or a pair of zeros yields the second operand);
+//  - trunc gives INT32_MIN for NaN, infinities and out-of-range values;
+//  - floor and rint are exact for every finite value and never depend on
+//    the thread's rounding mode, on every level.
+#pragma once
+
+#include <immintrin.h>
+#include <stdint.h>
+
+#include "simd/level.h"
+
+namespace tavn::TAVN_NS {
+
+using f4 = __m128;
+using i4 = __m128i;
+
+TAVN_INLINE f4 f4_splat(float v) { return _mm_set1_ps(v); }
+TAVN_INLINE i4 i4_splat(int32_t v) { return _mm_set1_epi32(v); }
+TAVN_INLINE f4 f4_zero() { return _mm_setzero_ps(); }
+TAVN_INLINE i4 i4_zero() { return _mm_setzero_si128(); }
+TAVN_INLINE f4 as_f4(i4 v) { return _mm_castsi128_ps(v); }
+TAVN_INLINE i4 as_i4(f4 v) { return _mm_castps_si128(v); }
+
+// The public vector types and the intrinsic ones hold the same bits.
+TAVN_INLINE i4 to_i4(tavn_int4 v) { return reinterpret_cast<i4>(v); }
+TAVN_INLINE i4 to_i4(tavn_uint4 v) { return reinterpret_cast<i4>(v); }
+TAVN_INLINE tavn_int4 to_int4(i4 v) { return reinterpret_cast<tavn_int4>(v); }
+TAVN_INLINE tavn_uint4 to_uint4(i4 v) { return reinterpret_cast<tavn_uint4>(v); }
+
+TAVN_INLINE f4 load4(const void* p) { return _mm_load_ps(static_cast<const float*>(p)); }
+TAVN_INLINE i4 load4i(const void* p) { return _mm_load_si128(static_cast<const i4*>(p)); }
+TAVN_INLINE f4 loadu4(const void* p) { return _mm_loadu_ps(static_cast<const float*>(p)); }
+
+// ---- float arithmetic (one IEEE operation each, never fused) ----
+TAVN_INLINE f4 add(f4 a, f4 b) { return _mm_add_ps(a, b); }
+TAVN_INLINE f4 sub(f4 a, f4 b) { return _mm_sub_ps(a, b); }
+TAVN_INLINE f4 mul(f4 a, f4 b) { return _mm_mul_ps(a, b); }
+// a + w * (b - a): one subtraction, one multiplication, one addition.
+TAVN_INLINE f4 lerp(f4 a, f4 b, f4 w) { return add(a, mul(w, sub(b, a))); }
+
+TAVN_INLINE f4 vmin(f4 a, f4 b) { return _mm_min_ps(a, b); }
+TAVN_INLINE f4 vmax(f4 a, f4 b) { return _mm_max_ps(a, b); }
+
+TAVN_INLINE f4 vabs(f4 v) { return _mm_and_ps(v, as_f4(i4_splat(0x7FFFFFFF))); }
+TAVN_INLINE f4 sign_of(f4 v) { return _mm_and_ps(v, as_f4(i4_splat(INT32_MIN))); }
+
+// ---- comparisons (all-ones lanes where true; ordered unless said) ----
+TAVN_INLINE f4 lt(f4 a, f4 b) { return _mm_cmplt_ps(a, b); }
+TAVN_INLINE f4 le(f4 a, f4 b) { return _mm_cmple_ps(a, b); }
+TAVN_INLINE f4 ge(f4 a, f4 b) { return _mm_cmpge_ps(a, b); }
+TAVN_INLINE f4 eq(f4 a, f4 b) { return _mm_cmpeq_ps(a, b); }
+TAVN_INLINE f4 neq(f4 a, f4 b) { return _mm_cmpneq_ps(a, b); }  // true for NaN
+
+TAVN_INLINE i4 ieq(i4 a, i4 b) { return _mm_cmpeq_epi32(a, b); }
+TAVN_INLINE i4 igt(i4 a, i4 b) { return _mm_cmpgt_epi32(a, b); }
+TAVN_INLINE i4 ilt(i4 a, i4 b) { return _mm_cmplt_epi32(a, b); }
+
+TAVN_INLINE int mask_bits(f4 m) { return _mm_movemask_ps(m); }
+TAVN_INLINE int mask_bits(i4 m) { return _mm_movemask_ps(as_f4(m)); }
+
+// ---- bitwise and lane selects ----
+TAVN_INLINE f4 band(f4 a, f4 b) { return _mm_and_ps(a, b); }
+TAVN_INLINE f4 bor(f4 a, f4 b) { return _mm_or_ps(a, b); }
+TAVN_INLINE f4 bandnot(f4 a, f4 b) { return _mm_andnot_ps(a, b); }  // ~a & b
+TAVN_INLINE i4 band(i4 a, i4 b) { return _mm_and_si128(a, b); }
+TAVN_INLINE i4 bor(i4 a, i4 b) { return _mm_or_si128(a, b); }
+TAVN_INLINE i4 bxor(i4 a, i4 b) { return _mm_xor_si128(a, b); }
+TAVN_INLINE i4 bandnot(i4 a, i4 b) { return _mm_andnot_si128(a, b); }
+
+// m ? a : b, lane by lane (m all-ones or all-zero per lane)
+TAVN_INLINE f4 select(f4 m, f4 a, f4 b) {
+#if TAVN_LEVEL >= 2
+    return _mm_blendv_ps(b, a, m);
+#else
+    return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b));
+#endif
+}
+TAVN_INLINE i4 select(i4 m, i4 a, i4 b) { return as_i4(select(as_f4(m), as_f4(a), as_f4(b))); }
+
+// ---- int32 arithmetic (wrapping) ----
+TAVN_INLINE i4 iadd(i4 a, i4 b) { return _mm_add_epi32(a, b); }
+TAVN_INLINE i4 isub(i4 a, i4 b) { return _mm_sub_epi32(a, b); }
+TAVN_INLINE i4 imin(i4 a, i4 b) {
+#if TAVN_LEVEL >= 2
+    return _mm_min_epi32(a, b);
+#else
+    return select(igt(a, b), b, a);
+#endif
+}
+TAVN_INLINE i4 imax(i4 a, i4 b) {
+#if TAVN_LEVEL >= 2
+    return _mm_max_epi32(a, b);
+#else
+    return select(igt(a, b), a, b);
+#endif
+}
+
+template <int K>
+TAVN_INLINE int32_t lane(i4 v) {
+    static_assert(K >= 0 && K < 4);
+#if TAVN_LEVEL >= 2
+    return _mm_extract_epi32(v, K);
+#else
+    return _mm_cvtsi128_si32(_mm_shuffle_epi32(v, _MM_SHUFFLE(K, K, K, K)));
+#endif
+}
+template <int K>
+TAVN_INLINE f4 broadcast(f4 v) {
+    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(K, K, K, K));
+}
+
+// ---- conversions ----
+// Toward zero; INT32_MIN for NaN, infinities and values out of range.
+TAVN_INLINE i4 vtrunc(f4 v) { return _mm_cvttps_epi32(v); }
+// Exact for every whole value below 2^24 in magnitude.
+TAVN_INLINE f4 to_float(i4 v) { return _mm_cvtepi32_ps(v); }
+
+// Lanes that SSE2 must round by hand: finite, non-zero, below 2^23 in
+// magnitude. Everything else is whole already (or NaN, or a signed zero)
+// and passes unchanged.
+TAVN_INLINE f4 needs_rounding(f4 v) {
+    return _mm_andnot_ps(eq(v, f4_zero()), lt(vabs(v), f4_splat(8388608.0f)));
+}
+
+// Rounding toward minus infinity.
+TAVN_INLINE f4 vfloor(f4 v) {
+#if TAVN_LEVEL >= 2
+    return _mm_round_ps(v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+#else
+    // truncation and conversion back are exact here and ignore the mode
+    f4 t = to_float(vtrunc(v));
+    f4 fl = sub(t, band(lt(v, t), f4_splat(1.0f)));
+    return select(needs_rounding(v), fl, v);
+#endif
+}
+
+// Rounding to the nearest integer, ties to even, whatever the thread's mode.
+TAVN_INLINE f4 vrint(f4 v) {
+#if TAVN_LEVEL >= 2
+    return _mm_round_ps(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+#else
+    // The mode-following conversion is avoided: truncate, then decide the
+    // step from the exact remainder v - trunc(v) (|remainder| < 1).
+    i4 t = vtrunc(v);
+    f4 tf = to_float(t);
+    f4 rem = vabs(sub(v, tf));
+    f4 half = f4_splat(0.5f);
+    f4 odd = as_f4(ieq(band(t, i4_splat(1)), i4_splat(1)));
+    f4 away = bor(_mm_cmpgt_ps(rem, half), band(eq(rem, half), odd));
+    f4 step = bor(sign_of(v), f4_splat(1.0f));  // +-1 toward v's side
+    f4 r = bor(add(tf, band(away, step)), sign_of(v));
+    return select(needs_rounding(v), r, v);
+#endif
+}
+
+}  // namespace tavn::TAVN_NS
