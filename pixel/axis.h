@@ -101,6 +101,26 @@ TAVN_INLINE taps linear_taps(f4 s, f4 S, i4 M) {
     return t;
 }
 
+// layer_clamp: the layer of an image array from coord lane 2. The layer is
+// selected, never scaled, wrapped or tested against the border: the nearest
+// whole layer, limited to the existing ones (NaN takes the last). Lane 2 of
+// the result holds it.
+TAVN_INLINE i4 layer_clamp(const image_desc* d, f4 coord) {
+    f4 r;
+#if TAVN_LEVEL >= 2
+    r = vrint(coord);
+#else
+    // from round_limit on, a layer is taken as whole already
+    f4 limit = load4(desc_const_vectors(d) + TAVN_CONST_ROUND_LIMIT);
+    f4 small = bandnot(eq(coord, f4_zero()), lt(vabs(coord), limit));
+    r = select(small, rint_below_2p31(coord), coord);
+#endif
+    r = vmin(r, add(desc_size(d), f4_splat(-1.0f)));
+    r = vmax(r, f4_zero());
+    // r is whole unless round_limit was set low; round it either way
+    return vtrunc(vrint(r));
+}
+
 // tap_skip per lane: the two taps of the axis coincide.
 TAVN_INLINE i4 tap_skip(const taps& t) { return ieq(t.i0, t.i1); }
 

@@ -44,3 +44,38 @@ TAVN_INLINE f4 nearest_read_fi(const image_desc* d, i4 idx) {
 }
 
 }  // namespace tavn::TAVN_NS
+
+namespace tavn::TAVN_NS {
+
+// Image arrays: x and y by nearest_index, the layer by layer_clamp; the
+// layer never makes a sample a border sample.
+template <int Bits>
+TAVN_INLINE f4 nearest_read_array_ff(const image_desc* d, f4 coord) {
+    using s = sampler<Bits>;
+    i4 idx = nearest_index<s::addr, s::normalized>(coord, desc_size(d));
+    if constexpr (s::addr == clamp) {
+        if (mask_bits(idx) & 3) return border_color();
+    }
+    return channel_fill(pixel_at(d, lane<0>(idx), lane<1>(idx), lane<2>(layer_clamp(d, coord))));
+}
+
+// Image arrays at integer coordinates. x and y are tested and limited as
+// exact integers (no trip through float32); the layer is rounded and
+// clamped by layer_clamp under clamp and clamp_edge, then limited in int32.
+template <int Bits>
+TAVN_INLINE f4 nearest_read_array_fi(const image_desc* d, i4 idx) {
+    constexpr int addr = Bits & 7;
+    const i4 m = desc_max_index(d);
+    i4 layer = idx;
+    if constexpr (addr != clamp_none) layer = layer_clamp(d, to_float(idx));
+    layer = imax(imin(layer, m), i4_zero());
+    if constexpr (addr == clamp) {
+        i4 out = bor(ilt(idx, i4_zero()), igt(idx, m));
+        if (mask_bits(out) & 3) return border_color();
+    } else if constexpr (addr == clamp_edge) {
+        idx = imax(imin(idx, m), i4_zero());
+    }
+    return channel_fill(pixel_at(d, lane<0>(idx), lane<1>(idx), lane<2>(layer)));
+}
+
+}  // namespace tavn::TAVN_NS

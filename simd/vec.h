@@ -139,13 +139,12 @@ TAVN_INLINE f4 vfloor(f4 v) {
 #endif
 }
 
-// Rounding to the nearest integer, ties to even, whatever the thread's mode.
-TAVN_INLINE f4 vrint(f4 v) {
-#if TAVN_LEVEL >= 2
-    return _mm_round_ps(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-#else
-    // The mode-following conversion is avoided: truncate, then decide the
-    // step from the exact remainder v - trunc(v) (|remainder| < 1).
+#if TAVN_LEVEL == 1
+// Nearest-even rounding of lanes below 2^31 in magnitude by SSE2 means. The
+// conversion that follows the thread's mode is avoided: truncate, then step
+// away from zero by the exact remainder v - trunc(v) (|remainder| < 1).
+// Keeps v's sign, so -0.4 gives -0.0.
+TAVN_INLINE f4 rint_below_2p31(f4 v) {
     i4 t = vtrunc(v);
     f4 tf = to_float(t);
     f4 rem = vabs(sub(v, tf));
@@ -153,8 +152,16 @@ TAVN_INLINE f4 vrint(f4 v) {
     f4 odd = as_f4(ieq(band(t, i4_splat(1)), i4_splat(1)));
     f4 away = bor(_mm_cmpgt_ps(rem, half), band(eq(rem, half), odd));
     f4 step = bor(sign_of(v), f4_splat(1.0f));  // +-1 toward v's side
-    f4 r = bor(add(tf, band(away, step)), sign_of(v));
-    return select(needs_rounding(v), r, v);
+    return bor(add(tf, band(away, step)), sign_of(v));
+}
+#endif
+
+// Rounding to the nearest integer, ties to even, whatever the thread's mode.
+TAVN_INLINE f4 vrint(f4 v) {
+#if TAVN_LEVEL >= 2
+    return _mm_round_ps(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+#else
+    return select(needs_rounding(v), rint_below_2p31(v), v);
 #endif
 }
 
