@@ -165,4 +165,13 @@ TAVN_INLINE f4 vrint(f4 v) {
 #endif
 }
 
+// ---- conversions that follow the thread's rounding mode (integer reads) ----
+// Rounds in the thread's current mode; INT32_MIN for NaN, infinities and
+// values out of range.
+TAVN_INLINE i4 vcvt_current_mode(f4 v) { return _mm_cvtps_epi32(v); }
+template <int N>
+TAVN_INLINE i4 ishl(i4 v) {
+    return _mm_slli_epi32(v, N);
+}
+
 }  // namespace tavn::TAVN_NS
