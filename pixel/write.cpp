@@ -102,7 +102,15 @@ TAVN_INLINE int32_t write_span(const image_desc* d, intptr_t x, intptr_t y, uint
             if ((reinterpret_cast<uintptr_t>(dst + k) & 15u) == 0) break;
         }
     }
-    for (; count - k >= 4; k += 4) _mm_store_ps(dst + k, src.group(k));
+    // two groups a step keeps the loop short of the front end's limits
+    for (; count - k >= 8; k += 8) {
+        _mm_store_ps(dst + k, src.group(k));
+        _mm_store_ps(dst + k + 4, src.group(k + 4));
+    }
+    if (count - k >= 4) {
+        _mm_store_ps(dst + k, src.group(k));
+        k += 4;
+    }
     for (; k < count; ++k) copy_bits(dst + k, src.at(k));
     return 1;
 }
@@ -140,18 +148,18 @@ extern "C" void TAVN_FN(__write_3d_ui_clamp_none_transposed)(tavn_uint4 color, c
 // ---- four and eight adjacent pixels of a row; no alignment demanded ----
 
 extern "C" void TAVN_FN(__write4_2d_fi_clamp_none)(tavn_float4 c0, tavn_float4 c1, tavn_float4 c2, tavn_float4 c3,
-                                                    const image_desc* d, tavn_int4 coord) {
+                                                   const image_desc* d, tavn_int4 coord) {
     i4 c = to_i4(coord);
     _mm_storeu_ps(pixel_at_mut(d, lane<0>(c), lane<1>(c)), pack_r(c0, c1, c2, c3));
 }
 extern "C" void TAVN_FN(__write4_2d_fi_clamp_none_transposed)(tavn_float4 r, tavn_float4, tavn_float4, tavn_float4,
-                                                               const image_desc* d, tavn_int4 coord) {
+                                                              const image_desc* d, tavn_int4 coord) {
     i4 c = to_i4(coord);
     _mm_storeu_ps(pixel_at_mut(d, lane<0>(c), lane<1>(c)), r);
 }
 
 extern "C" void TAVN_FN(__write8_2d_fi_clamp_none)(tavn_float8 v0, tavn_float8 v1, tavn_float8 v2, tavn_float8 v3,
-                                                    const image_desc* d, tavn_int4 coord) {
+                                                   const image_desc* d, tavn_int4 coord) {
     i4 c = to_i4(coord);
     float* p = pixel_at_mut(d, lane<0>(c), lane<1>(c));
     halves h0 = split(v0), h1 = split(v1), h2 = split(v2), h3 = split(v3);
@@ -160,7 +168,7 @@ extern "C" void TAVN_FN(__write8_2d_fi_clamp_none)(tavn_float8 v0, tavn_float8 v
     leave_eight_lane();
 }
 extern "C" void TAVN_FN(__write8_2d_fi_clamp_none_transposed)(tavn_float8 r, tavn_float8, tavn_float8, tavn_float8,
-                                                               const image_desc* d, tavn_int4 coord) {
+                                                              const image_desc* d, tavn_int4 coord) {
     i4 c = to_i4(coord);
     float* p = pixel_at_mut(d, lane<0>(c), lane<1>(c));
     halves h = split(r);
@@ -171,12 +179,12 @@ extern "C" void TAVN_FN(__write8_2d_fi_clamp_none_transposed)(tavn_float8 r, tav
 
 // ---- span writes ----
 
-extern "C" int32_t TAVN_FN(__write_array_2d_fi_clamp_none)(const image_desc* d, intptr_t x, intptr_t y,
-                                                            uintptr_t count, const void* source) {
+extern "C" int32_t TAVN_FN(__write_array_2d_fi_clamp_none)(const image_desc* d, intptr_t x, intptr_t y, uintptr_t count,
+                                                           const void* source) {
     return write_span<false>(d, x, y, count, source);
 }
 extern "C" int32_t TAVN_FN(__write_array_2d_fi_clamp_none_transposed)(const image_desc* d, intptr_t x, intptr_t y,
-                                                                       uintptr_t count, const void* source) {
+                                                                      uintptr_t count, const void* source) {
     return write_span<true>(d, x, y, count, source);
 }
 

@@ -54,9 +54,12 @@ std::string word_at(const std::vector<uint8_t>& m, long offset) {
 // Random garbage for lanes that must not matter: NaNs and ordinary values.
 float junk(std::mt19937& rng) {
     switch (rng() % 3) {
-        case 0: return from_bits(0x7FC00000u | (rng() & 0x3FFFFF));
-        case 1: return from_bits(rng());
-        default: return static_cast<float>(static_cast<int32_t>(rng() % 2001) - 1000);
+        case 0:
+            return from_bits(0x7FC00000u | (rng() & 0x3FFFFF));
+        case 1:
+            return from_bits(rng());
+        default:
+            return static_cast<float>(static_cast<int32_t>(rng() % 2001) - 1000);
     }
 }
 
@@ -115,17 +118,17 @@ const uint_case uint_cases[] = {
     {0x7FFFFFFFu, two31},
     {0x80000000u, two31},
     {0x80000001u, two31},
-    {0x80000080u, two31},          // 2^31 + 128: tie, even is 2^31
-    {0x80000081u, two31 + 256.0f}, // just above the tie
-    {0x80000180u, two31 + 512.0f}, // tie, even is above
+    {0x80000080u, two31},           // 2^31 + 128: tie, even is 2^31
+    {0x80000081u, two31 + 256.0f},  // just above the tie
+    {0x80000180u, two31 + 512.0f},  // tie, even is above
     {0x8000017Fu, two31 + 256.0f},
     {0xFFFFFFFFu, two32},
-    {0xFFFFFF80u, two32},              // tie between 2^32 - 256 and 2^32
+    {0xFFFFFF80u, two32},  // tie between 2^32 - 256 and 2^32
     {0xFFFFFF7Fu, two32 - 256.0f},
     {0xFFFFFF00u, two32 - 256.0f},
-    {0xC0000040u, 3221225472.0f},      // 3 * 2^30 + 64, below the tie
-    {0xC0000080u, 3221225472.0f},      // tie, even below
-    {0xC0000180u, 3221225984.0f},      // tie, even above
+    {0xC0000040u, 3221225472.0f},  // 3 * 2^30 + 64, below the tie
+    {0xC0000080u, 3221225472.0f},  // tie, even below
+    {0xC0000180u, 3221225984.0f},  // tie, even above
 };
 
 // One value converted through the ii or ui write of 2D (or 3D) images.
@@ -139,9 +142,9 @@ float write_int(level l, bool unsigned_, bool three_d, uint32_t v, std::mt19937&
         tavn_host::as<tavn_write_ui_fn>(t[slot])(tavn_uint4{v, g, b, a}, &d, pos(2, 1, three_d ? 1 : 0, -7));
     } else {
         const int slot = three_d ? TAVN_T_WRITE_3D_II : TAVN_T_WRITE_2D_II;
-        tavn_host::as<tavn_write_ii_fn>(t[slot])(
-            tavn_int4{static_cast<int32_t>(v), static_cast<int32_t>(g), static_cast<int32_t>(b), static_cast<int32_t>(a)},
-            &d, pos(2, 1, three_d ? 1 : 0, -7));
+        tavn_host::as<tavn_write_ii_fn>(t[slot])(tavn_int4{static_cast<int32_t>(v), static_cast<int32_t>(g),
+                                                           static_cast<int32_t>(b), static_cast<int32_t>(a)},
+                                                 &d, pos(2, 1, three_d ? 1 : 0, -7));
     }
     return img.get(2, 1, three_d ? 1 : 0);
 }
@@ -152,14 +155,14 @@ TEST(WriteConversion, IntegerEdgeCasesOnEveryLevel) {
         for (bool three_d : {false, true}) {
             for (const int_case& c : int_cases) {
                 const float got = write_int(l, false, three_d, static_cast<uint32_t>(c.v), rng);
-                EXPECT_EQ(bits_of(got), bits_of(c.want)) << name(l) << (three_d ? " 3D" : " 2D") << " int " << c.v
-                                                         << " got " << got << " want " << c.want;
+                EXPECT_EQ(bits_of(got), bits_of(c.want))
+                    << name(l) << (three_d ? " 3D" : " 2D") << " int " << c.v << " got " << got << " want " << c.want;
                 EXPECT_EQ(bits_of(c.want), bits_of(ref::int_to_float(c.v, ref::rounding::nearest_even)));
             }
             for (const uint_case& c : uint_cases) {
                 const float got = write_int(l, true, three_d, c.v, rng);
-                EXPECT_EQ(bits_of(got), bits_of(c.want)) << name(l) << (three_d ? " 3D" : " 2D") << " uint " << c.v
-                                                         << " got " << got << " want " << c.want;
+                EXPECT_EQ(bits_of(got), bits_of(c.want))
+                    << name(l) << (three_d ? " 3D" : " 2D") << " uint " << c.v << " got " << got << " want " << c.want;
                 EXPECT_EQ(bits_of(c.want), bits_of(ref::int_to_float(c.v, ref::rounding::nearest_even)));
             }
         }
@@ -181,8 +184,10 @@ uint32_t rounding_input(std::mt19937& rng) {
             const uint32_t p = top >= 32 ? 0u : 1u << top;
             return p + static_cast<uint32_t>(static_cast<int32_t>(rng() % 9) - 4);
         }
-        case 2: return rng() >> (rng() % 32);
-        default: return rng();
+        case 2:
+            return rng() >> (rng() % 32);
+        default:
+            return rng();
     }
 }
 
@@ -212,7 +217,8 @@ TEST(WriteConversion, IntegerWritesFollowTheRoundingMode) {
                 ASSERT_EQ(std::fesetround(m.fe), 0);
                 for (int k = 0; k < n; ++k) {
                     if (unsigned_)
-                        tavn_host::as<tavn_write_ui_fn>(t[TAVN_T_WRITE_2D_UI])(tavn_uint4{in[k], 1, 2, 3}, &d, pos(k, 1));
+                        tavn_host::as<tavn_write_ui_fn>(t[TAVN_T_WRITE_2D_UI])(tavn_uint4{in[k], 1, 2, 3}, &d,
+                                                                               pos(k, 1));
                     else
                         tavn_host::as<tavn_write_ii_fn>(t[TAVN_T_WRITE_2D_II])(
                             tavn_int4{static_cast<int32_t>(in[k]), 1, 2, 3}, &d, pos(k, 1));
@@ -242,9 +248,10 @@ struct write_kind {
     bool three_d;
 };
 const write_kind kinds[] = {
-    {"write_2d_fi", 1, false}, {"write_3d_fi", 1, true}, {"write_2d_ii", 1, false}, {"write_3d_ii", 1, true},
-    {"write_2d_ui", 1, false}, {"write_3d_ui", 1, true}, {"write4 interleaved", 4, false},
-    {"write4 transposed", 4, false}, {"write8 interleaved", 8, false}, {"write8 transposed", 8, false},
+    {"write_2d_fi", 1, false},        {"write_3d_fi", 1, true},        {"write_2d_ii", 1, false},
+    {"write_3d_ii", 1, true},         {"write_2d_ui", 1, false},       {"write_3d_ui", 1, true},
+    {"write4 interleaved", 4, false}, {"write4 transposed", 4, false}, {"write8 interleaved", 8, false},
+    {"write8 transposed", 8, false},
 };
 
 // Performs kind k with R values r[0..pixels-1] (bits) at (x, y, z).
@@ -255,8 +262,12 @@ void perform(level l, int k, const image_desc* d, int32_t x, int32_t y, int32_t 
     const tavn_int4 p = pos(x, y, z, static_cast<int32_t>(rng()));
     auto colour = [&](uint32_t bits) { return tavn_float4{from_bits(bits), junk(rng), junk(rng), junk(rng)}; };
     switch (k) {
-        case 0: tavn_host::as<tavn_write_fi_fn>(t[TAVN_T_WRITE_2D_FI])(colour(r[0]), d, p); break;
-        case 1: tavn_host::as<tavn_write_fi_fn>(t[TAVN_T_WRITE_3D_FI])(colour(r[0]), d, p); break;
+        case 0:
+            tavn_host::as<tavn_write_fi_fn>(t[TAVN_T_WRITE_2D_FI])(colour(r[0]), d, p);
+            break;
+        case 1:
+            tavn_host::as<tavn_write_fi_fn>(t[TAVN_T_WRITE_3D_FI])(colour(r[0]), d, p);
+            break;
         case 2:
             tavn_host::as<tavn_write_ii_fn>(t[TAVN_T_WRITE_2D_II])(
                 tavn_int4{static_cast<int32_t>(r[0]), static_cast<int32_t>(rng()), 0, -1}, d, p);
@@ -265,11 +276,17 @@ void perform(level l, int k, const image_desc* d, int32_t x, int32_t y, int32_t 
             tavn_host::as<tavn_write_ii_fn>(t[TAVN_T_WRITE_3D_II])(
                 tavn_int4{static_cast<int32_t>(r[0]), static_cast<int32_t>(rng()), 0, -1}, d, p);
             break;
-        case 4: tavn_host::as<tavn_write_ui_fn>(t[TAVN_T_WRITE_2D_UI])(tavn_uint4{r[0], static_cast<uint32_t>(rng()), static_cast<uint32_t>(rng()), 7}, d, p); break;
-        case 5: tavn_host::as<tavn_write_ui_fn>(t[TAVN_T_WRITE_3D_UI])(tavn_uint4{r[0], static_cast<uint32_t>(rng()), static_cast<uint32_t>(rng()), 7}, d, p); break;
+        case 4:
+            tavn_host::as<tavn_write_ui_fn>(t[TAVN_T_WRITE_2D_UI])(
+                tavn_uint4{r[0], static_cast<uint32_t>(rng()), static_cast<uint32_t>(rng()), 7}, d, p);
+            break;
+        case 5:
+            tavn_host::as<tavn_write_ui_fn>(t[TAVN_T_WRITE_3D_UI])(
+                tavn_uint4{r[0], static_cast<uint32_t>(rng()), static_cast<uint32_t>(rng()), 7}, d, p);
+            break;
         case 6:
             tavn_host::as<tavn_write4_fn>(il[TAVN_I_WRITE4_2D_FI])(colour(r[0]), colour(r[1]), colour(r[2]),
-                                                                  colour(r[3]), d, p);
+                                                                   colour(r[3]), d, p);
             break;
         case 7: {
             const tavn_float4 rp{from_bits(r[0]), from_bits(r[1]), from_bits(r[2]), from_bits(r[3])};
@@ -312,8 +329,10 @@ TEST(Writes, OnlyTheAddressedPixelsChange) {
         int w, h, z;
         guard side;
         size_t row_pitch, slice_pitch;
-    } shapes[] = {{9, 3, 2, guard::after, 0, 0}, {9, 3, 2, guard::before, 0, 0},
-                  {11, 2, 3, guard::after, 4 * 11 + 12, 0}, {8, 2, 2, guard::before, 4 * 8 + 4, 4 * 8 * 3 + 8}};
+    } shapes[] = {{9, 3, 2, guard::after, 0, 0},
+                  {9, 3, 2, guard::before, 0, 0},
+                  {11, 2, 3, guard::after, 4 * 11 + 12, 0},
+                  {8, 2, 2, guard::before, 4 * 8 + 4, 4 * 8 * 3 + 8}};
     for (level l : levels())
         for (const shape& s : shapes) {
             image img(s.w, s.h, s.z, s.side, s.row_pitch, s.slice_pitch);
@@ -369,9 +388,9 @@ std::vector<uint8_t> make_source(uint64_t count, bool transposed, std::vector<ui
     return s;
 }
 
-int32_t span(level l, bool transposed_, const image_desc* d, intptr_t x, intptr_t y, uintptr_t count,
-             const void* src) {
-    const tavn_slot f = transposed_ ? transposed(l)[TAVN_T_WRITE_ARRAY_2D_FI] : interleaved(l)[TAVN_I_WRITE_ARRAY_2D_FI];
+int32_t span(level l, bool transposed_, const image_desc* d, intptr_t x, intptr_t y, uintptr_t count, const void* src) {
+    const tavn_slot f =
+        transposed_ ? transposed(l)[TAVN_T_WRITE_ARRAY_2D_FI] : interleaved(l)[TAVN_I_WRITE_ARRAY_2D_FI];
     return tavn_host::as<tavn_write_array_fn>(f)(d, x, y, count, src);
 }
 
@@ -425,10 +444,10 @@ TEST(SpanWrite, EveryAlignmentCountAndSource) {
                             const std::vector<uint8_t> got = snapshot(dst.mem.data(), span_dest::bytes);
                             const long at = first_difference(got, want);
                             EXPECT_EQ(res, 1);
-                            ASSERT_EQ(at, -1) << name(l) << (tr ? " transposed" : " interleaved") << " d % 16 = "
-                                              << misalign << " count " << count << " source variant " << variant
-                                              << " difference at byte " << at << " got " << word_at(got, at)
-                                              << " want " << word_at(want, at);
+                            ASSERT_EQ(at, -1)
+                                << name(l) << (tr ? " transposed" : " interleaved") << " d % 16 = " << misalign
+                                << " count " << count << " source variant " << variant << " difference at byte " << at
+                                << " got " << word_at(got, at) << " want " << word_at(want, at);
                         }
                     }
 }
@@ -514,9 +533,8 @@ TEST(EightWideSpanWrite, ReturnsOneAndTouchesNothing) {
         const tavn_slot f = transposed(l)[TAVN_T_WRITE8_ARRAY_2D_FI];
         EXPECT_EQ(tavn_host::as<tavn_write8_array_fn>(f)(), 1) << name(l);
         // whatever a host passes there is left unread
-        EXPECT_EQ(tavn_host::as<tavn_write_array_fn>(f)(static_cast<const image_desc*>(unreadable), 0, 0, 8,
-                                                        unreadable),
-                  1)
+        EXPECT_EQ(
+            tavn_host::as<tavn_write_array_fn>(f)(static_cast<const image_desc*>(unreadable), 0, 0, 8, unreadable), 1)
             << name(l);
     }
     EXPECT_EQ(first_difference(snapshot(img.data(), img.bytes()), before), -1);

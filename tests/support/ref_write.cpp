@@ -15,10 +15,18 @@ float int_to_float(int64_t v, rounding mode) {
         const uint64_t half = uint64_t{1} << (shift - 1);
         bool up = false;  // away from zero
         switch (mode) {
-            case rounding::nearest_even: up = rest > half || (rest == half && (q & 1)); break;
-            case rounding::toward_zero: up = false; break;
-            case rounding::upward: up = !negative; break;
-            case rounding::downward: up = negative; break;
+            case rounding::nearest_even:
+                up = rest > half || (rest == half && (q & 1));
+                break;
+            case rounding::toward_zero:
+                up = false;
+                break;
+            case rounding::upward:
+                up = !negative;
+                break;
+            case rounding::downward:
+                up = negative;
+                break;
         }
         q += up ? 1 : 0;
     }
