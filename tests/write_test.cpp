@@ -200,9 +200,10 @@ TEST(WriteConversion, IntegerWritesFollowTheRoundingMode) {
                  {FE_DOWNWARD, ref::rounding::downward, "downward"},
                  {FE_UPWARD, ref::rounding::upward, "upward"},
                  {FE_TOWARDZERO, ref::rounding::toward_zero, "toward zero"}};
+    // even k: 2D write to (k, 1); odd k: 3D write to (k, 0, 1)
     const int n = 3000;
-    image img(n, 2, 1, guard::after);
-    const image_desc d = img.desc_2d();
+    image img(n, 2, 2, guard::after);
+    const image_desc d2 = img.desc_2d(), d3 = img.desc_3d();
     std::mt19937 rng(12);
     for (level l : levels()) {
         const tavn_slot* t = transposed(l);
@@ -216,22 +217,27 @@ TEST(WriteConversion, IntegerWritesFollowTheRoundingMode) {
                 const int saved = std::fegetround();
                 ASSERT_EQ(std::fesetround(m.fe), 0);
                 for (int k = 0; k < n; ++k) {
+                    const bool odd = k & 1;
+                    const image_desc* d = odd ? &d3 : &d2;
+                    const tavn_int4 p = odd ? pos(k, 0, 1) : pos(k, 1);
                     if (unsigned_)
-                        tavn_host::as<tavn_write_ui_fn>(t[TAVN_T_WRITE_2D_UI])(tavn_uint4{in[k], 1, 2, 3}, &d,
-                                                                               pos(k, 1));
+                        tavn_host::as<tavn_write_ui_fn>(t[odd ? TAVN_T_WRITE_3D_UI : TAVN_T_WRITE_2D_UI])(
+                            tavn_uint4{in[k], 1, 2, 3}, d, p);
                     else
-                        tavn_host::as<tavn_write_ii_fn>(t[TAVN_T_WRITE_2D_II])(
-                            tavn_int4{static_cast<int32_t>(in[k]), 1, 2, 3}, &d, pos(k, 1));
+                        tavn_host::as<tavn_write_ii_fn>(t[odd ? TAVN_T_WRITE_3D_II : TAVN_T_WRITE_2D_II])(
+                            tavn_int4{static_cast<int32_t>(in[k]), 1, 2, 3}, d, p);
                 }
                 std::fesetround(saved);
                 int failures = 0;
                 for (int k = 0; k < n && failures < 10; ++k) {
                     const int64_t v = unsigned_ ? static_cast<int64_t>(in[k]) : static_cast<int32_t>(in[k]);
                     const float want = ref::int_to_float(v, m.r);
-                    if (img.bits(k, 1) != bits_of(want)) {
+                    const uint32_t got = (k & 1) ? img.bits(k, 0, 1) : img.bits(k, 1);
+                    if (got != bits_of(want)) {
                         ++failures;
-                        ADD_FAILURE() << name(l) << " " << m.name << (unsigned_ ? " uint " : " int ") << v << " got "
-                                      << img.get(k, 1) << " want " << want;
+                        ADD_FAILURE() << name(l) << " " << m.name << ((k & 1) ? " 3D" : " 2D")
+                                      << (unsigned_ ? " uint " : " int ") << v << " got " << from_bits(got) << " want "
+                                      << want;
                     }
                 }
             }
@@ -321,6 +327,40 @@ uint32_t stored(int k, uint32_t b) {
     if (k == 2 || k == 3) return bits_of(ref::int_to_float(static_cast<int32_t>(b), ref::rounding::nearest_even));
     if (k == 4 || k == 5) return bits_of(ref::int_to_float(b, ref::rounding::nearest_even));
     return b;
+}
+
+// NaN payloads (quiet and signalling), zeros, subnormals and infinities go
+// to memory as they are, through every float write.
+TEST(FloatWrites, StoreTheBitsUnchanged) {
+    const uint32_t patterns[] = {0x80000000u, 0x00000000u, 0x7F800001u, 0x7FBFFFFFu, 0xFF800001u, 0x7FC00001u,
+                                 0xFFC12345u, 0x00000001u, 0x807FFFFFu, 0x7F800000u, 0xFF800000u, 0x7F7FFFFFu};
+    std::mt19937 rng(18);
+    image img(16, 2, 2, guard::after);
+    const image_desc d2 = img.desc_2d(), d3 = img.desc_3d();
+    for (level l : levels())
+        for (uint32_t b : patterns)
+            for (int k : {0, 1, 6, 7, 8, 9}) {
+                uint32_t r[8];
+                for (int j = 0; j < 8; ++j) r[j] = patterns[(j + b) % (sizeof patterns / sizeof patterns[0])];
+                r[0] = b;
+                fill_canaries(img.data(), img.bytes());
+                perform(l, k, kinds[k].three_d ? &d3 : &d2, 3, 1, kinds[k].three_d ? 1 : 0, r, rng);
+                for (int j = 0; j < kinds[k].pixels; ++j)
+                    EXPECT_EQ(img.bits(3 + j, 1, kinds[k].three_d ? 1 : 0), r[j])
+                        << name(l) << " " << kinds[k].name << " pixel " << j;
+            }
+    // and through both span writes
+    for (level l : levels())
+        for (bool tr : {false, true}) {
+            std::vector<uint8_t> src(16 * 12);
+            for (int j = 0; j < 12; ++j) std::memcpy(&src[(tr ? 4 : 16) * j], &patterns[j], 4);
+            fill_canaries(img.data(), img.bytes());
+            const int32_t res = tavn_host::as<tavn_write_array_fn>(tr ? transposed(l)[TAVN_T_WRITE_ARRAY_2D_FI]
+                                                                      : interleaved(l)[TAVN_I_WRITE_ARRAY_2D_FI])(
+                &d2, 1, 1, 12, src.data());
+            EXPECT_EQ(res, 1);
+            for (int j = 0; j < 12; ++j) EXPECT_EQ(img.bits(1 + j, 1), patterns[j]) << name(l) << " span " << j;
+        }
 }
 
 TEST(Writes, OnlyTheAddressedPixelsChange) {
