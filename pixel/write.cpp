@@ -1,0 +1,202 @@
+// Image writes and the pixel conversion. Every write stores R only, tests no
+// coordinate and reads no image memory; of the descriptor it reads only
+// row_pitch, data and (3D) slice_pitch. Stores move bits, never values, so
+// NaN payloads, negative zeros and subnormals reach memory unchanged.
+#include <string.h>
+
+#include "dispatch/catalogue.h"
+#include "pixel/pixel.h"
+
+namespace tavn::TAVN_NS {
+namespace {
+
+// ---- integer conversions: one rounding in the thread's current mode ----
+
+TAVN_INLINE f4 int_to_float(int32_t v) { return _mm_cvtsi32_ss(f4_zero(), v); }
+
+// uint32 values of 2^31 and more cannot go through the signed conversion.
+// Halving with the lost bit kept as a sticky bit leaves the round and
+// sticky information of the 24-bit result intact (such values lose at
+// least 8 bits), so converting the half and doubling exactly gives one
+// rounding of the exact value in every mode, on 32- and 64-bit alike.
+TAVN_INLINE f4 uint_to_float(uint32_t v) {
+    if (static_cast<int32_t>(v) >= 0) return int_to_float(static_cast<int32_t>(v));
+    f4 half = int_to_float(static_cast<int32_t>((v >> 1) | (v & 1u)));
+    return _mm_add_ss(half, half);
+}
+
+// ---- stores ----
+
+TAVN_INLINE void store_r(float* p, f4 c) { _mm_store_ss(p, c); }
+
+// A 4-byte copy that never passes through a float register.
+TAVN_INLINE void copy_bits(void* dst, const void* src) {
+    uint32_t b;
+    memcpy(&b, src, 4);
+    memcpy(dst, &b, 4);
+}
+
+// Lane 0 of four colours, in colour order.
+TAVN_INLINE f4 pack_r(f4 c0, f4 c1, f4 c2, f4 c3) {
+    return _mm_movelh_ps(_mm_unpacklo_ps(c0, c1), _mm_unpacklo_ps(c2, c3));
+}
+
+// An eight-lane argument as its two four-lane halves.
+struct halves {
+    f4 lo, hi;
+};
+TAVN_INLINE halves split(tavn_float8 v) {
+#if TAVN_LEVEL == 3
+    __m256 w = reinterpret_cast<__m256>(v);
+    return {_mm256_castps256_ps128(w), _mm256_extractf128_ps(w, 1)};
+#else
+    const float* p = reinterpret_cast<const float*>(&v);
+    return {loadu4(p), loadu4(p + 4)};
+#endif
+}
+
+// Leave the eight-lane writes with clean upper halves, so that SSE code
+// of the caller pays no transition.
+TAVN_INLINE void leave_eight_lane() {
+#if TAVN_LEVEL == 3
+    _mm256_zeroupper();
+#endif
+}
+
+// Pixel (x, y) of the span write; x and y are used at their full width.
+TAVN_INLINE float* span_start(const image_desc* d, intptr_t x, intptr_t y) {
+    uintptr_t off = static_cast<uintptr_t>(y) * static_cast<uintptr_t>(d->row_pitch) + static_cast<uintptr_t>(x) * 4u;
+    return reinterpret_cast<float*>(reinterpret_cast<uintptr_t>(d->data) + off);
+}
+
+// Source element k of a span: a 16-byte colour (interleaved) or a float.
+template <bool Transposed>
+struct span_source {
+    static constexpr size_t stride = Transposed ? 4 : 16;
+    const char* base;
+    const char* at(uintptr_t k) const { return base + k * stride; }
+    // R values of elements k .. k + 3. No alignment is demanded of the
+    // source on either path: an unaligned load costs the same on aligned
+    // data, and a misaligned source then writes the right pixels instead
+    // of faulting.
+    f4 group(uintptr_t k) const {
+        if constexpr (Transposed) {
+            return loadu4(at(k));
+        } else {
+            return pack_r(loadu4(at(k)), loadu4(at(k + 1)), loadu4(at(k + 2)), loadu4(at(k + 3)));
+        }
+    }
+};
+
+template <bool Transposed>
+TAVN_INLINE int32_t write_span(const image_desc* d, intptr_t x, intptr_t y, uintptr_t count, const void* source) {
+    float* dst = span_start(d, x, y);
+    const span_source<Transposed> src{static_cast<const char*>(source)};
+    uintptr_t k = 0;
+    if ((reinterpret_cast<uintptr_t>(dst) & 15u) != 0) {
+        // single pixels until the next one starts a 16-byte boundary; a
+        // destination off the 4-byte grid never reaches one
+        while (k < count) {
+            copy_bits(dst + k, src.at(k));
+            ++k;
+            if ((reinterpret_cast<uintptr_t>(dst + k) & 15u) == 0) break;
+        }
+    }
+    // two groups a step keeps the loop short of the front end's limits
+    for (; count - k >= 8; k += 8) {
+        _mm_store_ps(dst + k, src.group(k));
+        _mm_store_ps(dst + k + 4, src.group(k + 4));
+    }
+    if (count - k >= 4) {
+        _mm_store_ps(dst + k, src.group(k));
+        k += 4;
+    }
+    for (; k < count; ++k) copy_bits(dst + k, src.at(k));
+    return 1;
+}
+
+}  // namespace
+
+// ---- one-pixel writes ----
+
+extern "C" void TAVN_FN(__write_2d_fi_clamp_none_transposed)(tavn_float4 color, const image_desc* d, tavn_int4 coord) {
+    i4 c = to_i4(coord);
+    store_r(pixel_at_mut(d, lane<0>(c), lane<1>(c)), color);
+}
+extern "C" void TAVN_FN(__write_3d_fi_clamp_none_transposed)(tavn_float4 color, const image_desc* d, tavn_int4 coord) {
+    i4 c = to_i4(coord);
+    store_r(pixel_at_mut(d, lane<0>(c), lane<1>(c), lane<2>(c)), color);
+}
+extern "C" void TAVN_FN(__write_2d_ii_clamp_none_transposed)(tavn_int4 color, const image_desc* d, tavn_int4 coord) {
+    i4 c = to_i4(coord);
+    store_r(pixel_at_mut(d, lane<0>(c), lane<1>(c)), int_to_float(lane<0>(to_i4(color))));
+}
+extern "C" void TAVN_FN(__write_3d_ii_clamp_none_transposed)(tavn_int4 color, const image_desc* d, tavn_int4 coord) {
+    i4 c = to_i4(coord);
+    store_r(pixel_at_mut(d, lane<0>(c), lane<1>(c), lane<2>(c)), int_to_float(lane<0>(to_i4(color))));
+}
+extern "C" void TAVN_FN(__write_2d_ui_clamp_none_transposed)(tavn_uint4 color, const image_desc* d, tavn_int4 coord) {
+    i4 c = to_i4(coord);
+    store_r(pixel_at_mut(d, lane<0>(c), lane<1>(c)), uint_to_float(static_cast<uint32_t>(lane<0>(to_i4(color)))));
+}
+extern "C" void TAVN_FN(__write_3d_ui_clamp_none_transposed)(tavn_uint4 color, const image_desc* d, tavn_int4 coord) {
+    i4 c = to_i4(coord);
+    store_r(pixel_at_mut(d, lane<0>(c), lane<1>(c), lane<2>(c)),
+            uint_to_float(static_cast<uint32_t>(lane<0>(to_i4(color)))));
+}
+
+// ---- four and eight adjacent pixels of a row; no alignment demanded ----
+
+extern "C" void TAVN_FN(__write4_2d_fi_clamp_none)(tavn_float4 c0, tavn_float4 c1, tavn_float4 c2, tavn_float4 c3,
+                                                   const image_desc* d, tavn_int4 coord) {
+    i4 c = to_i4(coord);
+    _mm_storeu_ps(pixel_at_mut(d, lane<0>(c), lane<1>(c)), pack_r(c0, c1, c2, c3));
+}
+extern "C" void TAVN_FN(__write4_2d_fi_clamp_none_transposed)(tavn_float4 r, tavn_float4, tavn_float4, tavn_float4,
+                                                              const image_desc* d, tavn_int4 coord) {
+    i4 c = to_i4(coord);
+    _mm_storeu_ps(pixel_at_mut(d, lane<0>(c), lane<1>(c)), r);
+}
+
+extern "C" void TAVN_FN(__write8_2d_fi_clamp_none)(tavn_float8 v0, tavn_float8 v1, tavn_float8 v2, tavn_float8 v3,
+                                                   const image_desc* d, tavn_int4 coord) {
+    i4 c = to_i4(coord);
+    float* p = pixel_at_mut(d, lane<0>(c), lane<1>(c));
+    halves h0 = split(v0), h1 = split(v1), h2 = split(v2), h3 = split(v3);
+    _mm_storeu_ps(p, pack_r(h0.lo, h1.lo, h2.lo, h3.lo));
+    _mm_storeu_ps(p + 4, pack_r(h0.hi, h1.hi, h2.hi, h3.hi));
+    leave_eight_lane();
+}
+extern "C" void TAVN_FN(__write8_2d_fi_clamp_none_transposed)(tavn_float8 r, tavn_float8, tavn_float8, tavn_float8,
+                                                              const image_desc* d, tavn_int4 coord) {
+    i4 c = to_i4(coord);
+    float* p = pixel_at_mut(d, lane<0>(c), lane<1>(c));
+    halves h = split(r);
+    _mm_storeu_ps(p, h.lo);
+    _mm_storeu_ps(p + 4, h.hi);
+    leave_eight_lane();
+}
+
+// ---- span writes ----
+
+extern "C" int32_t TAVN_FN(__write_array_2d_fi_clamp_none)(const image_desc* d, intptr_t x, intptr_t y, uintptr_t count,
+                                                           const void* source) {
+    return write_span<false>(d, x, y, count, source);
+}
+extern "C" int32_t TAVN_FN(__write_array_2d_fi_clamp_none_transposed)(const image_desc* d, intptr_t x, intptr_t y,
+                                                                      uintptr_t count, const void* source) {
+    return write_span<true>(d, x, y, count, source);
+}
+
+// The eight-wide span writes read no argument and write nothing. The
+// interleaved one stands in no table; `used` keeps it in the library.
+extern "C" int32_t TAVN_FN(__write8_array_2d_fi_clamp_none_transposed)(void) { return 1; }
+extern "C" __attribute__((used, noinline)) int32_t TAVN_FN(__write8_array_2d_fi_clamp_none)(void) { return 1; }
+
+// ---- pixel conversion ----
+
+extern "C" void TAVN_FN(__convert_pixel_transposed)(const void* source, void* destination) {
+    copy_bits(destination, source);
+}
+
+}  // namespace tavn::TAVN_NS
