@@ -22,51 +22,19 @@ struct axis_case {
 
 const axis_case axis_cases[] = {
     // clamp_none
-    {0, -0.5f, 0},
-    {0, 3.9f, 3},
-    {0, 100.0f, 3},
-    {0, nan_, 3},
-    {8, 1.0f, 3},
+    {0, -0.5f, 0}, {0, 3.9f, 3}, {0, 100.0f, 3}, {0, nan_, 3}, {8, 1.0f, 3},
     // clamp_edge
-    {2, -7.0f, 0},
-    {2, 4.0f, 3},
-    {2, 3.999f, 3},
-    {2, nan_, 3},
-    {2, -inf, 0},
-    {10, 1.0f, 3},
-    {10, 0.999999f, 3},
-    {10, nan_, 3},
+    {2, -7.0f, 0}, {2, 4.0f, 3}, {2, 3.999f, 3}, {2, nan_, 3}, {2, -inf, 0},
+    {10, 1.0f, 3}, {10, 0.999999f, 3}, {10, nan_, 3},
     // clamp
-    {1, -0.0f, 0},
-    {1, -std::ldexp(1.0f, -30), -1},
-    {1, 3.999f, 3},
-    {1, 4.0f, -1},
-    {1, nan_, -1},
+    {1, -0.0f, 0}, {1, -std::ldexp(1.0f, -30), -1}, {1, 3.999f, 3}, {1, 4.0f, -1}, {1, nan_, -1},
     // repeat
-    {11, 1.0f, 0},
-    {11, -1.0f, 0},
-    {11, -0.25f, 3},
-    {11, -0.5f, 2},
-    {11, 0.999999f, 3},
-    {11, -std::ldexp(1.0f, -30), 0},
-    {11, -std::ldexp(1.0f, -20), 3},
-    {11, 1e9f, 0},
-    {11, 8388607.5f, 2},
+    {11, 1.0f, 0}, {11, -1.0f, 0}, {11, -0.25f, 3}, {11, -0.5f, 2}, {11, 0.999999f, 3},
+    {11, -std::ldexp(1.0f, -30), 0}, {11, -std::ldexp(1.0f, -20), 3}, {11, 1e9f, 0}, {11, 8388607.5f, 2},
     // mirrored repeat
-    {12, 1.0f, 3},
-    {12, -1.0f, 3},
-    {12, 3.0f, 3},
-    {12, 2.0f, 0},
-    {12, 0.25f, 1},
-    {12, -0.25f, 1},
-    {12, -1.75f, 1},
-    {12, 1.25f, 3},
-    {12, 0.75f, 3},
-    {12, 0.5f, 2},
-    {12, 2.5f, 2},
-    {12, 8388609.0f, 3},
-    {12, 8388610.0f, 0},
-    {12, 16777216.0f, 0},
+    {12, 1.0f, 3}, {12, -1.0f, 3}, {12, 3.0f, 3}, {12, 2.0f, 0}, {12, 0.25f, 1}, {12, -0.25f, 1},
+    {12, -1.75f, 1}, {12, 1.25f, 3}, {12, 0.75f, 3}, {12, 0.5f, 2}, {12, 2.5f, 2},
+    {12, 8388609.0f, 3}, {12, 8388610.0f, 0}, {12, 16777216.0f, 0},
 };
 
 TEST(NearestRead, AxisEdgeCasesOnEveryLevel) {
@@ -81,8 +49,7 @@ TEST(NearestRead, AxisEdgeCasesOnEveryLevel) {
             const float y = (c.bits & 8) ? 0.5f : 1.5f;
             const ref::color want = c.expect < 0 ? ref::border_color() : ref::channel_fill(c.expect + 10.0f);
             for (int field : {TAVN_T_READ_2D_FF, TAVN_T_READ_1D_FF}) {
-                tavn_float4 got =
-                    tavn_host::as<tavn_read_ff_fn>(t[field + c.bits])(&d, tavn_float4{c.s, y, nan_, nan_});
+                tavn_float4 got = tavn_host::as<tavn_read_ff_fn>(t[field + c.bits])(&d, tavn_float4{c.s, y, nan_, nan_});
                 EXPECT_TRUE(same_bits(to_color(got), want))
                     << tavn_host::level_name(l) << " slot " << field + c.bits << " s=" << c.s << " got "
                     << show(to_color(got)) << " want " << show(want);
@@ -106,18 +73,9 @@ TEST(NearestRead, IntegerCoordinates) {
         int addr, dims;
         int32_t x, y, z;
     } cases[] = {
-        {1, 2, -1, 0, 0},
-        {1, 2, 4, 0, 0},
-        {1, 2, 3, 2, 0},
-        {2, 2, -5, 9, 0},
-        {0, 2, 2, 1, 0},
-        {1, 3, 0, 0, 2},
-        {1, 3, 0, 0, -1},
-        {1, 3, 3, 2, 1},
-        {2, 3, 9, -9, 7},
-        {0, 3, 1, 2, 1},
-        {2, 2, INT32_MIN, INT32_MAX, 0},
-        {1, 2, INT32_MIN, 0, 0},
+        {1, 2, -1, 0, 0}, {1, 2, 4, 0, 0}, {1, 2, 3, 2, 0}, {2, 2, -5, 9, 0}, {0, 2, 2, 1, 0},
+        {1, 3, 0, 0, 2}, {1, 3, 0, 0, -1}, {1, 3, 3, 2, 1}, {2, 3, 9, -9, 7}, {0, 3, 1, 2, 1},
+        {2, 2, INT32_MIN, INT32_MAX, 0}, {1, 2, INT32_MIN, 0, 0},
     };
     for (level l : levels()) {
         const tavn_slot* t = transposed(l);
