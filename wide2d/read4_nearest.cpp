@@ -29,10 +29,10 @@ TAVN_INLINE pack_t<Transposed> read4_nearest(const image_desc* d, f4 x, f4 y) {
                 const f4 out = as_f4(_mm_srai_epi32(bor(i, j), 31));
                 return pack<true>({gather_plane_masked(r, c, inside), bandnot(out, one)});
             } else {
-                colors4 out;
-                for (int k = 0; k < 4; ++k)
-                    out.color[k] = pub((inside >> k) & 1 ? channel_fill(lane_pixel(r, c, k)) : border_color());
-                return out;
+                const auto lane_color = [&](int k) {
+                    return pub((inside >> k) & 1 ? channel_fill(lane_pixel(r, c, k)) : border_color());
+                };
+                return colors4{{lane_color(0), lane_color(1), lane_color(2), lane_color(3)}};
             }
         }
     }
@@ -54,9 +54,8 @@ TAVN_INLINE pack_t<Transposed> read4_nearest(const image_desc* d, f4 x, f4 y) {
     if constexpr (Transposed) {
         return pack<true>({gather_plane(r, c), one});
     } else {
-        colors4 out;
-        for (int k = 0; k < 4; ++k) out.color[k] = pub(channel_fill(lane_pixel(r, c, k)));
-        return out;
+        const auto lane_color = [&](int k) { return pub(channel_fill(lane_pixel(r, c, k))); };
+        return colors4{{lane_color(0), lane_color(1), lane_color(2), lane_color(3)}};
     }
 }
 
