@@ -120,6 +120,16 @@ float pixel(const image_desc& d, int32_t x, int32_t y, int32_t z) {
     return v;
 }
 
+// Pixel bits straight into a colour: a float returned on i386 passes the
+// x87 stack, which quiets a signalling NaN.
+color pixel_color(const image_desc& d, int32_t x, int32_t y, int32_t z) {
+    const char* p = static_cast<const char*>(d.data) + static_cast<intptr_t>(z) * static_cast<intptr_t>(d.slice_pitch) +
+                    static_cast<intptr_t>(y) * static_cast<intptr_t>(d.row_pitch) + static_cast<intptr_t>(x) * 4;
+    color c = channel_fill(0.0f);
+    std::memcpy(&c.v[0], p, 4);
+    return c;
+}
+
 sampler sampler_of(int bits) { return sampler{bits & 7, (bits & 8) != 0, ((bits >> 4) & 3) == 1}; }
 
 color read_nearest_2d(const image_desc& d, int bits, float x, float y) {
@@ -127,7 +137,7 @@ color read_nearest_2d(const image_desc& d, int bits, float x, float y) {
     nearest_axis ax = nearest_index(s.addr, s.normalized, x, d.size[0]);
     nearest_axis ay = nearest_index(s.addr, s.normalized, y, d.size[1]);
     if (ax.out || ay.out) return border_color();
-    return channel_fill(pixel(d, ax.i, ay.i));
+    return pixel_color(d, ax.i, ay.i, 0);
 }
 
 color read_nearest_3d(const image_desc& d, int bits, float x, float y, float z) {
@@ -136,7 +146,7 @@ color read_nearest_3d(const image_desc& d, int bits, float x, float y, float z) 
     nearest_axis ay = nearest_index(s.addr, s.normalized, y, d.size[1]);
     nearest_axis az = nearest_index(s.addr, s.normalized, z, d.size[2]);
     if (ax.out || ay.out || az.out) return border_color();
-    return channel_fill(pixel(d, ax.i, ay.i, az.i));
+    return pixel_color(d, ax.i, ay.i, az.i);
 }
 
 color read_int_coord(const image_desc& d, int addr, int dims, int32_t x, int32_t y, int32_t z) {
@@ -145,7 +155,7 @@ color read_int_coord(const image_desc& d, int addr, int dims, int32_t x, int32_t
         if (addr == clamp && (idx[k] < 0 || idx[k] > d.max_index[k])) return border_color();
         if (addr == clamp_edge) idx[k] = idx[k] > d.max_index[k] ? d.max_index[k] : (idx[k] < 0 ? 0 : idx[k]);
     }
-    return channel_fill(pixel(d, idx[0], idx[1], dims == 3 ? idx[2] : 0));
+    return pixel_color(d, idx[0], idx[1], dims == 3 ? idx[2] : 0);
 }
 
 }  // namespace ref

@@ -47,6 +47,9 @@ bool colour_is_free(int addr, float s);
 
 // The float32 at pixel (x, y, z) of a descriptor (the library's addressing).
 float pixel(const image_desc& d, int32_t x, int32_t y, int32_t z = 0);
+// channel_fill of that pixel with its bits unchanged (on i386 a returned
+// float is loaded by the x87 unit, which quiets a signalling NaN).
+color pixel_color(const image_desc& d, int32_t x, int32_t y, int32_t z = 0);
 
 // Sampler bits split.
 struct sampler {

@@ -1,0 +1,293 @@
+// Each level's code, and whatever it calls inside the library, uses no
+// instruction beyond the level: the built library is disassembled with the
+// objdump found on PATH. Calls through the PLT or the GOT (libc) are not
+// followed.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "check.h"
+#include "symbols.h"
+
+using tavn_host::level;
+
+namespace {
+
+struct instruction {
+    uint64_t address;
+    std::string mnemonic, operands;
+};
+struct function {
+    std::string name;
+    std::vector<instruction> code;
+};
+
+// ---- the rules of each level ----
+
+bool starts(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
+bool any_of_prefix(const std::string& m, std::initializer_list<const char*> prefixes) {
+    for (const char* p : prefixes)
+        if (starts(m, p)) return true;
+    return false;
+}
+
+// Instructions of SSE3 and later, outside SSE2 (legacy encodings).
+bool beyond_sse2(const std::string& m) {
+    static const std::set<std::string> sse3 = {"addsubps", "addsubpd", "haddps",   "haddpd", "hsubps", "hsubpd",
+                                               "movddup",  "movshdup", "movsldup", "lddqu",  "fisttp", "fisttpl",
+                                               "fisttps",  "fisttpll", "monitor",  "mwait"};
+    if (sse3.count(m)) return true;
+    // SSSE3
+    if (any_of_prefix(m, {"pshufb", "palignr", "pabs", "phadd", "phsub", "pmaddubsw", "pmulhrsw", "psign"}))
+        return true;
+    return false;
+}
+bool beyond_ssse3(const std::string& m) {
+    static const std::set<std::string> sse41 = {
+        "blendps",  "blendpd",   "blendvps", "blendvpd", "pblendw", "pblendvb",   "ptest",    "pminsb",  "pminsd",
+        "pminuw",   "pminud",    "pmaxsb",   "pmaxsd",   "pmaxuw",  "pmaxud",     "pmulld",   "pmuldq",  "roundps",
+        "roundpd",  "roundss",   "roundsd",  "pextrb",   "pextrd",  "pextrq",     "pinsrb",   "pinsrd",  "pinsrq",
+        "insertps", "extractps", "dpps",     "dppd",     "mpsadbw", "phminposuw", "packusdw", "pcmpeqq", "movntdqa"};
+    return sse41.count(m) || starts(m, "pmovsx") || starts(m, "pmovzx");
+}
+bool beyond_sse41(const std::string& m) {
+    return any_of_prefix(m, {"pcmpgtq", "pcmpestr", "pcmpistr", "crc32", "popcnt", "aes", "pclmul", "sha"});
+}
+// Extensions that no level is built with.
+bool foreign_extension(const std::string& m) {
+    static const std::set<std::string> bits = {"andn",  "bextr", "blsi",  "blsmsk", "blsr", "tzcnt",
+                                               "lzcnt", "shlx",  "shrx",  "sarx",   "rorx", "pdep",
+                                               "pext",  "mulx",  "movbe", "adcx",   "adox"};
+    return bits.count(m) != 0;
+}
+bool is_vex(const std::string& m) { return m[0] == 'v'; }
+
+// First-generation AVX only: no AVX2, FMA, F16C or AVX-512.
+bool beyond_avx(const std::string& m, const std::string& ops) {
+    static const std::regex evex_register(R"(%([xy]mm(1[6-9]|2[0-9]|3[01])|zmm\d+|k[0-7]\b))");
+    if (std::regex_search(ops, evex_register) || ops.find('{') != std::string::npos) return true;
+    if (m[0] == 'k') return true;  // mask-register instructions
+    if (any_of_prefix(m, {"vfmadd", "vfmsub", "vfnmadd", "vfnmsub", "vcvtph2ps", "vcvtps2ph", "vpternlog"}))
+        return true;
+    if (any_of_prefix(
+            m, {"vpbroadcast", "vbroadcasti128", "vpermd", "vpermq", "vpermps", "vpermpd", "vperm2i128", "vgather",
+                "vpgather", "vinserti128", "vextracti128", "vpmaskmov", "vpsllv", "vpsrlv", "vpsrav", "vpblendd"}))
+        return true;
+    static const std::regex evex_move(R"(^vmovdq[au](8|16|32|64)$)");
+    if (std::regex_match(m, evex_move)) return true;
+    // broadcast from a register is AVX2; from memory it is AVX
+    if ((m == "vbroadcastss" || m == "vbroadcastsd") && starts(ops, "%")) return true;
+    // 256-bit integer operations are AVX2, apart from the few AVX ones
+    if (starts(m, "vp") && ops.find("%ymm") != std::string::npos &&
+        !any_of_prefix(m, {"vptest", "vpermilps", "vpermilpd", "vperm2f128"}))
+        return true;
+    return false;
+}
+
+// Why an instruction is beyond a level, or "" when it is allowed.
+std::string violation(level l, const std::string& m, const std::string& ops) {
+    if (m.empty()) return "";
+    if (foreign_extension(m)) return "an extension no level is built with";
+    switch (l) {
+        case level::sse3:
+            if (is_vex(m)) return "VEX in SSE2 code";
+            if (beyond_sse2(m) || beyond_ssse3(m) || beyond_sse41(m)) return "beyond SSE2";
+            return "";
+        case level::sse41:
+            if (is_vex(m)) return "VEX in SSE4.1 code";
+            if (beyond_sse41(m)) return "beyond SSE4.1";
+            return "";
+        case level::avx10:
+            if (beyond_avx(m, ops)) return "beyond first-generation AVX";
+            return "";
+    }
+    return "";
+}
+
+TEST(IsaAudit, RulesCatchWhatTheyShould) {
+    struct rule_case {
+        level l;
+        const char* mnemonic;
+        const char* operands;
+        bool allowed;
+    } cases[] = {
+        {level::sse3, "mulps", "%xmm1,%xmm0", true},
+        {level::sse3, "pshufd", "$0x55,%xmm1,%xmm0", true},
+        {level::sse3, "cvttps2dq", "%xmm0,%xmm1", true},
+        {level::sse3, "haddps", "%xmm1,%xmm0", false},
+        {level::sse3, "movshdup", "%xmm1,%xmm0", false},
+        {level::sse3, "pshufb", "%xmm1,%xmm0", false},
+        {level::sse3, "pminsd", "%xmm1,%xmm0", false},
+        {level::sse3, "roundps", "$0x9,%xmm1,%xmm0", false},
+        {level::sse3, "pextrd", "$0x1,%xmm0,%eax", false},
+        {level::sse3, "pmovzxbd", "%xmm1,%xmm0", false},
+        {level::sse3, "vmovaps", "%xmm1,%xmm0", false},
+        {level::sse41, "pminsd", "%xmm1,%xmm0", true},
+        {level::sse41, "blendvps", "%xmm0,%xmm2,%xmm1", true},
+        {level::sse41, "pshufb", "%xmm1,%xmm0", true},
+        {level::sse41, "pcmpgtq", "%xmm1,%xmm0", false},
+        {level::sse41, "popcnt", "%eax,%eax", false},
+        {level::sse41, "vzeroupper", "", false},
+        {level::avx10, "vinsertf128", "$0x1,%xmm1,%ymm0,%ymm0", true},
+        {level::avx10, "vperm2f128", "$0x11,%ymm3,%ymm3,%ymm3", true},
+        {level::avx10, "vpaddd", "%xmm1,%xmm2,%xmm3", true},
+        {level::avx10, "vptest", "%ymm1,%ymm1", true},
+        {level::avx10, "vbroadcastss", "0x10(%rax),%ymm0", true},
+        {level::avx10, "vpaddd", "%ymm1,%ymm2,%ymm3", false},
+        {level::avx10, "vbroadcastss", "%xmm0,%ymm0", false},
+        {level::avx10, "vpbroadcastd", "%xmm0,%xmm0", false},
+        {level::avx10, "vpermd", "%ymm0,%ymm1,%ymm2", false},
+        {level::avx10, "vinserti128", "$0x1,%xmm1,%ymm0,%ymm0", false},
+        {level::avx10, "vfmadd231ps", "%xmm1,%xmm2,%xmm3", false},
+        {level::avx10, "vcvtph2ps", "%xmm1,%xmm2", false},
+        {level::avx10, "vaddps", "%zmm1,%zmm2,%zmm3", false},
+        {level::avx10, "vaddps", "%xmm17,%xmm2,%xmm3", false},
+        {level::avx10, "vmovups", "%xmm1,(%rax){%k1}", false},
+        {level::avx10, "kmovw", "%k1,%eax", false},
+        {level::avx10, "tzcnt", "%eax,%eax", false},
+    };
+    for (const rule_case& c : cases)
+        EXPECT_EQ(violation(c.l, c.mnemonic, c.operands).empty(), c.allowed)
+            << tavn_host::level_name(c.l) << ": " << c.mnemonic << " " << c.operands;
+}
+
+// ---- the disassembly ----
+
+const char* const prefixes[] = {"rep",     "repz", "repe", "repnz", "repne", "lock", "data16", "addr32",
+                                "notrack", "bnd",  "cs",   "ds",    "ss",    "es",   "fs",     "gs"};
+
+bool is_prefix(const std::string& w) {
+    for (const char* p : prefixes)
+        if (w == p) return true;
+    return false;
+}
+
+std::map<uint64_t, function> disassemble(const std::string& library) {
+    std::map<uint64_t, function> out;
+    const std::string text = symbols::run("objdump -d --no-show-raw-insn -w '" + library + "' 2>/dev/null");
+    static const std::regex header(R"(^([0-9a-f]+) <(.+)>:$)");
+    static const std::regex insn(R"(^\s+([0-9a-f]+):\s+(.*)$)");
+    std::istringstream lines(text);
+    std::string line;
+    function* current = nullptr;
+    std::smatch m;
+    while (std::getline(lines, line)) {
+        if (std::regex_match(line, m, header)) {
+            const uint64_t a = std::stoull(m[1], nullptr, 16);
+            current = &out[a];
+            current->name = m[2];
+            continue;
+        }
+        if (!current || !std::regex_match(line, m, insn)) continue;
+        instruction i;
+        i.address = std::stoull(m[1], nullptr, 16);
+        std::istringstream words(m[2].str());
+        std::string w;
+        while (words >> w && is_prefix(w)) {
+        }
+        if (w.empty() || w[0] == '(') continue;  // "(bad)" and the like are not code of ours
+        i.mnemonic = w;
+        std::getline(words, i.operands);
+        i.operands.erase(0, i.operands.find_first_not_of(' '));
+        current->code.push_back(i);
+    }
+    return out;
+}
+
+// The function that holds an address.
+const function* holder(const std::map<uint64_t, function>& code, uint64_t a, uint64_t* start) {
+    auto it = code.upper_bound(a);
+    if (it == code.begin()) return nullptr;
+    --it;
+    *start = it->first;
+    return &it->second;
+}
+
+// The direct target of a call or jump ("401a <f+0x10>"), if any.
+bool direct_target(const instruction& i, uint64_t* target) {
+    if (i.mnemonic != "call" && i.mnemonic != "calll" && i.mnemonic != "callq" && i.mnemonic[0] != 'j') return false;
+    if (i.operands.empty() || !std::isxdigit(static_cast<unsigned char>(i.operands[0]))) return false;
+    *target = std::stoull(i.operands, nullptr, 16);
+    return true;
+}
+
+// The name of a function without the compiler's split or clone suffixes.
+std::string base_name(const std::string& n) {
+    const size_t dot = n.find('.');
+    return dot == std::string::npos ? n : n.substr(0, dot);
+}
+
+bool ends_with(const std::string& s, const std::string& t) {
+    return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
+}
+
+// Mangled prefix of the level's namespace, e.g. _ZN4tavn4sse3.
+std::string namespace_prefix(level l) {
+    const char* ns = l == level::sse3 ? "sse3" : l == level::sse41 ? "sse41" : "avx10";
+    return "_ZN4tavn" + std::to_string(std::strlen(ns)) + ns;
+}
+
+struct audited {
+    std::map<uint64_t, function> code;
+    uintptr_t base = 0;
+    audited() {
+        code = disassemble(tavn_host::default_library().path());
+        base = symbols::load_base(reinterpret_cast<const void*>(tavn_host::default_library().interleaved(level::sse3)));
+    }
+};
+const audited& lib() {
+    static const audited a;
+    return a;
+}
+
+TEST(IsaAudit, EveryLevelUsesOnlyItsInstructions) {
+    ASSERT_FALSE(lib().code.empty()) << "objdump (on PATH) gave no disassembly of "
+                                     << tavn_host::default_library().path();
+    for (level l : tavn_host::all_levels) {
+        const std::string suffix = std::string("_tavn_") + tavn_host::level_name(l);
+        std::vector<uint64_t> work;
+        for (const auto& [start, f] : lib().code) {
+            const std::string n = base_name(f.name);
+            if (ends_with(n, suffix) || starts(n, namespace_prefix(l).c_str())) work.push_back(start);
+        }
+        // the traps: the ones this level's tables point to
+        size_t roots = work.size();
+        for (bool transposed : {false, true}) {
+            const tavn_slot* t = transposed ? check::transposed(l) : check::interleaved(l);
+            const int n = transposed ? TAVN_TRANSPOSED_SLOTS : TAVN_INTERLEAVED_SLOTS;
+            for (int s = 0; s < n; ++s)
+                if (t[s]) work.push_back(symbols::file_address(reinterpret_cast<const void*>(t[s]), lib().base));
+        }
+        ASSERT_GT(roots, 0u) << "no function of level " << tavn_host::level_name(l);
+
+        std::set<uint64_t> seen;
+        size_t instructions = 0, reported = 0;
+        while (!work.empty()) {
+            uint64_t start = 0;
+            const function* f = holder(lib().code, work.back(), &start);
+            work.pop_back();
+            if (!f || !seen.insert(start).second) continue;
+            if (f->name.find("@plt") != std::string::npos) continue;  // libc, not audited
+            for (const instruction& i : f->code) {
+                ++instructions;
+                const std::string why = violation(l, i.mnemonic, i.operands);
+                if (!why.empty() && reported++ < 20)
+                    ADD_FAILURE() << tavn_host::level_name(l) << ": " << f->name << " +0x" << std::hex
+                                  << (i.address - start) << ": " << i.mnemonic << " " << i.operands << " (" << why
+                                  << ")";
+                uint64_t target;
+                if (direct_target(i, &target)) work.push_back(target);
+            }
+        }
+        EXPECT_EQ(reported, 0u) << tavn_host::level_name(l) << ": " << reported << " instructions beyond the level";
+        EXPECT_GT(instructions, 100u) << tavn_host::level_name(l);
+    }
+}
+
+}  // namespace
