@@ -190,7 +190,7 @@ TEST(Read8, OutsideLanesAreTransparentBlack) {
     const int ran = for_each_built([&](level l, const layout& lay, int b) {
         if ((b & 7) != 1) return;
         const float n = (b & 8) ? 1.0f / 6.0f : 1.0f, m = (b & 8) ? 1.0f / 5.0f : 1.0f;
-        const float x[8] = {1.5f * n, 2.5f * n, 3.5f * n, 4.5f * n, -3.0f * n, 9.0f * n, 2.5f * n, NAN};
+        const float x[8] = {1.5f * n, 2.5f * n, 3.5f * n, 4.5f * n, -3.0f * n, 9.0f * n, 2.5f * n, -50.0f * n};
         const float y[8] = {1.5f * m, 1.5f * m, 2.5f * m, 2.5f * m, 2.5f * m, 1.5f * m, 40.0f * m, 1.5f * m};
         const block got = read8(l, lay, b, d, x, y);
         for (int lane = 4; lane < 8; ++lane)

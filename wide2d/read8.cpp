@@ -1,10 +1,5 @@
 // Eight-wide 2D reads: two calls of the four-wide read of the same sampler,
 // layout and level, lanes 0-3 first, then the 128-byte block.
-//
-// The four-wide reads are referenced weakly, so that the library links
-// while a level's four-wide family is still being built; a table slot of
-// such a read stays callable only once its four-wide read is defined.
-#define TAVN_CATALOGUE_WEAK __attribute__((weak))
 #include "dispatch/catalogue.h"
 #include "simd/vec.h"
 
