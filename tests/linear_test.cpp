@@ -325,7 +325,7 @@ TEST(BilinearRead, RoundingModes) {
                             const ref::color got_flat = to_color(fn(&df, coord));
                             std::fesetround(FE_TONEAREST);
                             if (cmp) {
-                                EXPECT_TRUE(same_bits_nan_any(got, want)) << where(l, name, s[0], s[1]) << " mode "
+                                EXPECT_TRUE(same_colour(got, want, mode != FE_TONEAREST)) << where(l, name, s[0], s[1]) << " mode "
                                                                           << mode << " got " << show(got) << " want "
                                                                           << show(want);
                             }

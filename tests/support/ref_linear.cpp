@@ -1,5 +1,7 @@
 #include "ref_linear.h"
 
+#include "check.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -133,6 +135,15 @@ void fill_random(tavn_host::image& img, std::mt19937& rng, bool specials) {
                 }
                 img.set_bits(x, y, z, b);
             }
+}
+
+bool same_colour(const ref::color& a, const ref::color& b, bool zeros_any) {
+    for (int k = 0; k < 4; ++k) {
+        if (std::isnan(a.v[k]) && std::isnan(b.v[k])) continue;
+        if (zeros_any && a.v[k] == 0.0f && b.v[k] == 0.0f) continue;
+        if (bits_of(a.v[k]) != bits_of(b.v[k])) return false;
+    }
+    return true;
 }
 
 bool callable(int bits, const float* s, const float* S, int axes) {

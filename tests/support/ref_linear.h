@@ -41,6 +41,12 @@ void fill_random(tavn_host::image& img, std::mt19937& rng, bool specials);
 // reference: clamp_none only inside the caller's limits; repeat and
 // mirrored repeat compare only finite coordinates (the colour of the others
 // is free, but the read is still safe).
+// Same bits lane by lane, except that any NaN matches any NaN and, when
+// `zeros_any` is set, +0.0 matches -0.0. Outside the default rounding mode
+// results are only specified up to the sign of a zero (a blend with
+// border_color may be folded by the compiler, which assumes that mode).
+bool same_colour(const ref::color& a, const ref::color& b, bool zeros_any);
+
 bool callable(int bits, const float* s, const float* S, int axes);
 bool comparable(int bits, const float* s, int axes);
 
