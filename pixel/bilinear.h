@@ -115,7 +115,7 @@ TAVN_INLINE f4 bilinear_plane(const image_desc* d, uintptr_t plane, const tap_se
     if constexpr (Addr == clamp) {
         if ((s.out0 | s.out1) & 3) return border_plane(plane, d->row_pitch, s);
     }
-    return plain_plane<WrappedRows && Addr == clamp_repeat>(plane, d->row_pitch, s);
+    return plain_plane < WrappedRows && Addr == clamp_repeat > (plane, d->row_pitch, s);
 }
 
 template <int Bits>

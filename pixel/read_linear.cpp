@@ -7,15 +7,15 @@
 
 namespace tavn::TAVN_NS {
 
-#define TAVN_DEFINE_BILINEAR(b, n, f, a, family)                                                                  \
+#define TAVN_DEFINE_BILINEAR(b, n, f, a, family)                                                                   \
     extern "C" tavn_float4 TAVN_SAMPLER_FN(family, n, f, a, _transposed)(const image_desc* d, tavn_float4 coord) { \
-        return bilinear_read_2d<b>(d, coord);                                                                     \
+        return bilinear_read_2d<b>(d, coord);                                                                      \
     }
 TAVN_LINEAR_SAMPLERS(TAVN_DEFINE_BILINEAR, read_2d_ff)
 
-#define TAVN_DEFINE_LINEAR_1D(b, n, f, a, family)                                                                 \
+#define TAVN_DEFINE_LINEAR_1D(b, n, f, a, family)                                                                  \
     extern "C" tavn_float4 TAVN_SAMPLER_FN(family, n, f, a, _transposed)(const image_desc* d, tavn_float4 coord) { \
-        return linear_read_1d<b>(d, coord);                                                                       \
+        return linear_read_1d<b>(d, coord);                                                                        \
     }
 TAVN_LINEAR_CLAMP_SAMPLERS(TAVN_DEFINE_LINEAR_1D, read_1d_ff)
 

@@ -4,9 +4,9 @@
 
 namespace tavn::TAVN_NS {
 
-#define TAVN_DEFINE_TRILINEAR(b, n, f, a, family)                                                                 \
+#define TAVN_DEFINE_TRILINEAR(b, n, f, a, family)                                                                  \
     extern "C" tavn_float4 TAVN_SAMPLER_FN(family, n, f, a, _transposed)(const image_desc* d, tavn_float4 coord) { \
-        return trilinear_read<b>(d, coord);                                                                       \
+        return trilinear_read<b>(d, coord);                                                                        \
     }
 TAVN_LINEAR_SAMPLERS(TAVN_DEFINE_TRILINEAR, read_3d_ff)
 

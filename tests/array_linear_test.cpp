@@ -138,10 +138,10 @@ TEST(ArrayLinearRead, WorkedCases1DArray) {
         int bits;
         float x, layer, r, a;
     } cases[] = {
-        {17, 0.5f, 0.0f, 1.0f, 1.0f},      {17, 0.5f, 2.0f, 201.0f, 1.0f},    {17, 0.0f, 1.0f, 50.5f, 0.5f},
-        {17, 4.0f, 1.0f, 52.0f, 0.5f},     {17, 5.0f, 1.0f, 0.0f, 0.0f},      {17, -1.0f, 1.0f, 0.0f, 0.0f},
-        {17, 1.25f, 1.0f, 101.75f, 1.0f},  {17, nan_, 1.0f, 0.0f, 0.0f},      {17, 1.25f, nan_, 201.75f, 1.0f},
-        {17, 1.25f, -inf, 1.75f, 1.0f},    {25, 0.3125f, 1.0f, 101.75f, 1.0f}, {25, 1.0f, 0.4f, 2.0f, 0.5f},
+        {17, 0.5f, 0.0f, 1.0f, 1.0f},     {17, 0.5f, 2.0f, 201.0f, 1.0f},     {17, 0.0f, 1.0f, 50.5f, 0.5f},
+        {17, 4.0f, 1.0f, 52.0f, 0.5f},    {17, 5.0f, 1.0f, 0.0f, 0.0f},       {17, -1.0f, 1.0f, 0.0f, 0.0f},
+        {17, 1.25f, 1.0f, 101.75f, 1.0f}, {17, nan_, 1.0f, 0.0f, 0.0f},       {17, 1.25f, nan_, 201.75f, 1.0f},
+        {17, 1.25f, -inf, 1.75f, 1.0f},   {25, 0.3125f, 1.0f, 101.75f, 1.0f}, {25, 1.0f, 0.4f, 2.0f, 0.5f},
     };
     const float lane1[] = {0.0f, 0.5f, 9.0f, -3.0f, nan_, inf};
     for (level l : levels())
@@ -189,10 +189,14 @@ TEST(ArrayLinearRead, RoundLimitDoesNotChangeTheLayer) {
 
 float random_layer(coords& gen, float layers) {
     switch (gen.u32() % 6) {
-        case 0: return std::floor(gen.uniform(-2.0f, layers + 2.0f)) + 0.5f;
-        case 1: return std::nextafter(std::floor(gen.uniform(-1.0f, layers + 1.0f)) + 0.5f, (gen.u32() & 1) ? inf : -inf);
-        case 2: return gen.uniform(-3.0f, layers + 3.0f);
-        default: return gen.unnormalized(layers, true);
+        case 0:
+            return std::floor(gen.uniform(-2.0f, layers + 2.0f)) + 0.5f;
+        case 1:
+            return std::nextafter(std::floor(gen.uniform(-1.0f, layers + 1.0f)) + 0.5f, (gen.u32() & 1) ? inf : -inf);
+        case 2:
+            return gen.uniform(-3.0f, layers + 3.0f);
+        default:
+            return gen.unnormalized(layers, true);
     }
 }
 
@@ -232,10 +236,9 @@ TEST(ArrayLinearRead, RandomAgainstReference) {
                 for (const call& c : calls) {
                     const bool cmp = c.one_d ? true : comparable(bits, s, 2);
                     std::fesetround(mode);
-                    const ref::color want =
-                        !cmp ? ref::color{}
-                        : c.one_d ? ref::read_linear_1d_array(*c.d, bits, s[0], layer)
-                                  : ref::read_bilinear_array(*c.d, bits, s[0], s[1], layer);
+                    const ref::color want = !cmp      ? ref::color{}
+                                            : c.one_d ? ref::read_linear_1d_array(*c.d, bits, s[0], layer)
+                                                      : ref::read_bilinear_array(*c.d, bits, s[0], s[1], layer);
                     ref::color got[3], other[3];
                     int k = 0;
                     for (level l : levels()) {

@@ -152,14 +152,21 @@ TEST(LinearRead1D, WorkedCases) {
         const image_desc* d;
         float x, y, r, a;
     } cases[] = {
-        {17, &d2, 2.25f, 0.5f, 2.75f, 1.0f},   {17, &d2, -0.25f, 0.5f, 0.25f, 0.25f},
-        {17, &d2, 4.75f, 0.5f, 3.75f, 0.75f},  {17, &d2, 2.25f, 1.75f, 12.75f, 1.0f},
-        {17, &d2, 5.5f, 0.5f, 0.0f, 0.0f},     {17, &d2, -1.0f, 0.5f, 0.0f, 0.0f},
-        {17, &d2, nan_, 0.5f, 0.0f, 0.0f},     {17, &d2, below_half, 0.5f, 1.0f, 1.0f},
-        {25, &d2, 0.5f, 0.5f, 13.0f, 1.0f},    {25, &d2, 0.5f, 0.125f, 3.0f, 1.0f},
+        {17, &d2, 2.25f, 0.5f, 2.75f, 1.0f},
+        {17, &d2, -0.25f, 0.5f, 0.25f, 0.25f},
+        {17, &d2, 4.75f, 0.5f, 3.75f, 0.75f},
+        {17, &d2, 2.25f, 1.75f, 12.75f, 1.0f},
+        {17, &d2, 5.5f, 0.5f, 0.0f, 0.0f},
+        {17, &d2, -1.0f, 0.5f, 0.0f, 0.0f},
+        {17, &d2, nan_, 0.5f, 0.0f, 0.0f},
+        {17, &d2, below_half, 0.5f, 1.0f, 1.0f},
+        {25, &d2, 0.5f, 0.5f, 13.0f, 1.0f},
+        {25, &d2, 0.5f, 0.125f, 3.0f, 1.0f},
         // row pitch 0: every y lands on row 0, row -1 included
-        {17, &d1, 2.25f, 0.0f, 2.75f, 1.0f},   {17, &d1, 2.25f, 9.0f, 2.75f, 1.0f},
-        {17, &d1, 2.25f, nan_, 2.75f, 1.0f},   {25, &d1, 0.45f, -inf, 2.75f, 1.0f},
+        {17, &d1, 2.25f, 0.0f, 2.75f, 1.0f},
+        {17, &d1, 2.25f, 9.0f, 2.75f, 1.0f},
+        {17, &d1, 2.25f, nan_, 2.75f, 1.0f},
+        {25, &d1, 0.45f, -inf, 2.75f, 1.0f},
         {17, &d1, 4.75f, 1e30f, 3.75f, 0.75f},
     };
     for (level l : levels())
@@ -167,9 +174,10 @@ TEST(LinearRead1D, WorkedCases) {
             const ref::color want{{c.r, 0.0f, 0.0f, c.a}};
             const ref::color model = ref::read_linear_1d(*c.d, c.bits, c.x, c.y);
             EXPECT_TRUE(same_bits(model, want)) << "reference: " << show(model);
-            const ref::color got = to_color(slot(l, TAVN_T_READ_1D_FF + c.bits)(c.d, tavn_float4{c.x, c.y, nan_, -1.0f}));
-            EXPECT_TRUE(same_bits(got, want)) << where(l, "1D " + std::to_string(c.bits), c.x, c.y) << " got "
-                                              << show(got) << " want " << show(want);
+            const ref::color got =
+                to_color(slot(l, TAVN_T_READ_1D_FF + c.bits)(c.d, tavn_float4{c.x, c.y, nan_, -1.0f}));
+            EXPECT_TRUE(same_bits(got, want))
+                << where(l, "1D " + std::to_string(c.bits), c.x, c.y) << " got " << show(got) << " want " << show(want);
         }
 }
 
@@ -200,8 +208,8 @@ TEST(BilinearRead, RandomAgainstReference) {
                     for (auto& [name, fn] : readers_2d(l, bits)) {
                         const ref::color got = to_color(fn(&d, coord));
                         if (l == levels()[0] && name == readers_2d(l, bits)[0].name) first = got;
-                        EXPECT_TRUE(same_bits(got, first)) << where(l, name, s[0], s[1]) << " levels differ: "
-                                                           << show(got) << " vs " << show(first);
+                        EXPECT_TRUE(same_bits(got, first))
+                            << where(l, name, s[0], s[1]) << " levels differ: " << show(got) << " vs " << show(first);
                         if (cmp) {
                             ++compared;
                             ASSERT_TRUE(same_bits_nan_any(got, want))
@@ -218,9 +226,8 @@ TEST(BilinearRead, RandomAgainstReference) {
                 const ref::color want = ref::read_linear_1d(d1, bits, x, y);
                 for (level l : levels()) {
                     const ref::color got = to_color(slot(l, bits)(&d1, tavn_float4{x, y, nan_, inf}));
-                    ASSERT_TRUE(same_bits_nan_any(got, want))
-                        << where(l, "1D " + std::to_string(bits), x, y) << " got " << show(got) << " want "
-                        << show(want);
+                    ASSERT_TRUE(same_bits_nan_any(got, want)) << where(l, "1D " + std::to_string(bits), x, y) << " got "
+                                                              << show(got) << " want " << show(want);
                 }
             }
         }
@@ -260,8 +267,8 @@ TEST(BilinearRead, IgnoredLanesAndSlicePitch) {
 // Images flush against a guard page on either side: no coordinate, however
 // far out, NaN or infinite, makes a non-clamp_none read leave the image.
 TEST(BilinearRead, GuardPagesWithExtremeCoordinates) {
-    const float extreme[] = {nan_,     -nan_,     inf,      -inf,   1e30f,    -1e30f, 2147483648.0f,
-                             -2147483648.0f, 4294967296.0f, 16777216.0f, -0.0f, below_half, 1.0f, 0.5f};
+    const float extreme[] = {nan_,           -nan_,         inf,         -inf,  1e30f,      -1e30f, 2147483648.0f,
+                             -2147483648.0f, 4294967296.0f, 16777216.0f, -0.0f, below_half, 1.0f,   0.5f};
     for (guard side : {guard::after, guard::before})
         for (int w : {1, 2, 5})
             for (int h : {1, 3}) {
@@ -325,9 +332,9 @@ TEST(BilinearRead, RoundingModes) {
                             const ref::color got_flat = to_color(fn(&df, coord));
                             std::fesetround(FE_TONEAREST);
                             if (cmp) {
-                                EXPECT_TRUE(same_colour(got, want, mode != FE_TONEAREST)) << where(l, name, s[0], s[1]) << " mode "
-                                                                          << mode << " got " << show(got) << " want "
-                                                                          << show(want);
+                                EXPECT_TRUE(same_colour(got, want, mode != FE_TONEAREST))
+                                    << where(l, name, s[0], s[1]) << " mode " << mode << " got " << show(got)
+                                    << " want " << show(want);
                             }
                             // by value: x - x is -0.0 when rounding down
                             if (cmp && (bits & 7) != 1) {
@@ -358,10 +365,10 @@ TEST(BilinearRead, ExtentBeyond2p23StaysInside) {
         int bits;
         float x, y, r;
     } cases[] = {
-        {18, S, 0.5f, 7.0f},        {18, 1e30f, 0.5f, 7.0f},     {18, inf, 0.5f, 7.0f},
-        {18, nan_, 0.5f, 7.0f},     {26, 1.0f, 0.5f, 7.0f},      {26, 2.0f, 0.5f, 7.0f},
-        {28, 1.0f, 0.5f, 7.0f},     {28, 3.0f, 0.5f, 7.0f},      {27, -std::ldexp(1.0f, -30), 0.5f, 5.0f},
-        {17, S, 0.5f, 0.0f},        {18, 0.0f, 0.5f, 5.0f},
+        {18, S, 0.5f, 7.0f},    {18, 1e30f, 0.5f, 7.0f}, {18, inf, 0.5f, 7.0f},
+        {18, nan_, 0.5f, 7.0f}, {26, 1.0f, 0.5f, 7.0f},  {26, 2.0f, 0.5f, 7.0f},
+        {28, 1.0f, 0.5f, 7.0f}, {28, 3.0f, 0.5f, 7.0f},  {27, -std::ldexp(1.0f, -30), 0.5f, 5.0f},
+        {17, S, 0.5f, 0.0f},    {18, 0.0f, 0.5f, 5.0f},
     };
     for (level l : levels())
         for (const huge_case& c : cases)

@@ -1,9 +1,9 @@
 #include "ref_linear.h"
 
-#include "check.h"
-
 #include <cmath>
 #include <cstring>
+
+#include "check.h"
 
 namespace ref {
 
@@ -124,11 +124,21 @@ void fill_random(tavn_host::image& img, std::mt19937& rng, bool specials) {
                 uint32_t b;
                 float v;
                 switch (pick(rng)) {
-                    case 20: b = 0x80000000u; break;                     // -0.0
-                    case 21: b = 0x00000001u + (rng() & 0xFFFF); break;  // subnormal
-                    case 22: b = 0x7FA00000u | (rng() & 0xFFFF); break;  // NaN with payload
-                    case 23: b = 0x7F800000u; break;                     // +inf
-                    case 24: b = 0xFF800000u; break;                     // -inf
+                    case 20:
+                        b = 0x80000000u;
+                        break;  // -0.0
+                    case 21:
+                        b = 0x00000001u + (rng() & 0xFFFF);
+                        break;  // subnormal
+                    case 22:
+                        b = 0x7FA00000u | (rng() & 0xFFFF);
+                        break;  // NaN with payload
+                    case 23:
+                        b = 0x7F800000u;
+                        break;  // +inf
+                    case 24:
+                        b = 0xFF800000u;
+                        break;  // -inf
                     default:
                         v = std::uniform_real_distribution<float>(-100.0f, 100.0f)(rng);
                         std::memcpy(&b, &v, 4);
