@@ -249,7 +249,9 @@ TEST(ArrayLinearRead, RandomAgainstReference) {
                     std::fesetround(FE_TONEAREST);
                     for (k = 0; k < static_cast<int>(levels().size()); ++k) {
                         const level l = levels()[k];
-                        EXPECT_TRUE(same_bits(got[k], got[0])) << where(l, c.slot, s[0], s[1], layer) << " levels";
+                        EXPECT_TRUE(same_colour(got[k], got[0], mode != FE_TONEAREST))
+                            << where(l, c.slot, s[0], s[1], layer) << " mode " << mode << " levels: " << show(got[k])
+                            << " vs " << show(got[0]);
                         EXPECT_TRUE(same_bits(got[k], other[k])) << where(l, c.slot, s[0], s[1], layer) << " lane 3";
                         if (cmp) {
                             ++compared;

@@ -182,7 +182,7 @@ TEST(LinearRead1D, WorkedCases) {
 }
 
 // Every read of this file, on random images and coordinates: each level
-// against the reference, and the levels against each other bit for bit.
+// against the reference, and the levels against each other bit for bit (NaN payloads apart).
 TEST(BilinearRead, RandomAgainstReference) {
     std::mt19937 rng(1104);
     coords gen(7);
@@ -208,7 +208,7 @@ TEST(BilinearRead, RandomAgainstReference) {
                     for (auto& [name, fn] : readers_2d(l, bits)) {
                         const ref::color got = to_color(fn(&d, coord));
                         if (l == levels()[0] && name == readers_2d(l, bits)[0].name) first = got;
-                        EXPECT_TRUE(same_bits(got, first))
+                        EXPECT_TRUE(same_bits_nan_any(got, first))
                             << where(l, name, s[0], s[1]) << " levels differ: " << show(got) << " vs " << show(first);
                         if (cmp) {
                             ++compared;

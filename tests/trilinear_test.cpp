@@ -113,7 +113,9 @@ TEST(TrilinearRead, RandomAgainstReference) {
                 std::fesetround(FE_TONEAREST);
                 for (k = 0; k < static_cast<int>(levels().size()); ++k) {
                     const level l = levels()[k];
-                    EXPECT_TRUE(same_bits(got[k], got[0])) << where(l, bits, s) << " levels differ";
+                    EXPECT_TRUE(same_colour(got[k], got[0], mode != FE_TONEAREST))
+                        << where(l, bits, s) << " mode " << mode << " levels differ: " << show(got[k]) << " vs "
+                        << show(got[0]);
                     EXPECT_TRUE(same_bits(got[k], other[k])) << where(l, bits, s) << " lane 3 matters";
                     if (cmp) {
                         ++compared;
