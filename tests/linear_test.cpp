@@ -203,11 +203,15 @@ TEST(BilinearRead, RandomAgainstReference) {
                 const tavn_float4 coord{s[0], s[1], gen.uniform(-9.0f, 9.0f), nan_};
                 const bool cmp = comparable(bits, s, 2);
                 const ref::color want = cmp ? ref::read_bilinear_2d(d, bits, s[0], s[1]) : ref::color{};
-                ref::color first{};
+                ref::color first{}, own_level{};
                 for (level l : levels())
                     for (auto& [name, fn] : readers_2d(l, bits)) {
                         const ref::color got = to_color(fn(&d, coord));
                         if (l == levels()[0] && name == readers_2d(l, bits)[0].name) first = got;
+                        // every function of one level, the interleaved twin included, gives the same bits
+                        if (name == readers_2d(l, bits)[0].name) own_level = got;
+                        EXPECT_TRUE(same_bits(got, own_level)) << where(l, name, s[0], s[1]) << " differs from "
+                                                               << readers_2d(l, bits)[0].name << ": " << show(got);
                         EXPECT_TRUE(same_bits_nan_any(got, first))
                             << where(l, name, s[0], s[1]) << " levels differ: " << show(got) << " vs " << show(first);
                         if (cmp) {
