@@ -85,17 +85,20 @@ TAVN_INLINE taps linear_taps(f4 s, f4 S, i4 M) {
         t.i0 = bor(t.i0, igt(t.i0, M));
         t.i1 = bor(t.i1, igt(t.i1, M));
     } else if constexpr (Addr == clamp_edge) {
-        t.i0 = imax(t.i0, i4_zero());
+        // From an extent of 2^23 on, c + (-0.5) can round up to S, so i0
+        // can reach M + 1: it is limited above too (no change below 2^23).
+        t.i0 = imax(imin(t.i0, M), i4_zero());
         t.i1 = imin(t.i1, M);
     } else if constexpr (Addr == clamp_repeat) {
         i4 n = iadd(M, i4_splat(1));  // wrap count from max_index, never from size
         t.i0 = iadd(t.i0, band(ilt(t.i0, i4_zero()), n));
+        t.i0 = isub(t.i0, band(igt(t.i0, M), n));  // M + 1 only from an extent of 2^23 on
         t.i1 = iadd(t.i1, band(ilt(t.i1, i4_zero()), n));
         t.i1 = isub(t.i1, band(igt(t.i1, M), n));
         t.i0 = imax(t.i0, i4_zero());
         t.i1 = imax(t.i1, i4_zero());
     } else if constexpr (Addr == clamp_mirrored_repeat) {
-        t.i0 = imax(t.i0, i4_zero());
+        t.i0 = imax(imin(t.i0, M), i4_zero());  // as clamp_edge
         t.i1 = imax(imin(t.i1, M), i4_zero());
     }
     return t;

@@ -1,5 +1,7 @@
 #include "symbols.h"
 
+#include <host.h>
+
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -55,6 +57,15 @@ uintptr_t load_base(const void* address) {
     Dl_info info{};
     if (!dladdr(address, &info)) return 0;
     return reinterpret_cast<uintptr_t>(info.dli_fbase);
+}
+
+void* library_function(const char* name) {
+    const tavn_host::library& lib = tavn_host::default_library();
+    static const std::vector<symbol> syms = read(lib.path());
+    const uintptr_t base = load_base(reinterpret_cast<const void*>(lib.transposed(tavn_host::level::sse3)));
+    for (const symbol& s : syms)
+        if (s.name == name && (s.type == 't' || s.type == 'T')) return reinterpret_cast<void*>(base + s.value);
+    return nullptr;
 }
 
 }  // namespace symbols

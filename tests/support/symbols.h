@@ -34,4 +34,8 @@ inline uint64_t file_address(const void* p, uintptr_t base) {
     return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p) - base);
 }
 
+// Address of a named function of the loaded default library (hidden
+// functions included: they stand in the file's symbol table), or nullptr.
+void* library_function(const char* name);
+
 }  // namespace symbols
