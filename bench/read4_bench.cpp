@@ -216,6 +216,29 @@ void run_read4(benchmark::State& st, level l, bool transposed, int bits, kind k)
     st.SetItemsProcessed(st.iterations() * groups * 4);
 }
 
+// Eight-wide: each call takes two consecutive groups of the same input.
+void run_read8(benchmark::State& st, level l, bool transposed, int bits, kind k) {
+    const input in = make_input(bits, k);
+    const image_desc* d = &fix().d;
+    const tavn_host::library& lib = tavn_host::default_library();
+    const tavn_slot f = transposed ? lib.transposed(l)[TAVN_T_READ8_2D_FF + bits] : lib.interleaved(l)[TAVN_I_READ8_2D_FF + bits];
+    std::vector<float> xs(groups * 4), ys(groups * 4);
+    for (int g = 0; g < groups; ++g)
+        for (int l4 = 0; l4 < 4; ++l4) xs[4 * g + l4] = in[g].x[l4], ys[4 * g + l4] = in[g].y[l4];
+    for (auto _ : st) {
+        for (int g = 0; g < groups; g += 2) {
+            if (transposed) {
+                planes8 p = tavn_host::call_read8_transposed(l, f, d, &xs[4 * g], &ys[4 * g]);
+                benchmark::DoNotOptimize(p);
+            } else {
+                colors8 c = tavn_host::call_read8(l, f, d, &xs[4 * g], &ys[4 * g]);
+                benchmark::DoNotOptimize(c);
+            }
+        }
+    }
+    st.SetItemsProcessed(st.iterations() * groups * 4);
+}
+
 void run_plain(benchmark::State& st, int bits, kind k) {
     const input in = make_input(bits, k);
     const plain p{&fix().d};
@@ -242,6 +265,15 @@ const bool registered = [] {
                             .c_str(),
                         run_read4, l, t, s.bits, k)
                         ->MinTime(0.05);
+            // eight-wide next to its two four-wide calls, on the main input kinds
+            if (k == random_coords || k == adjacent)
+                for (level l : tavn_host::available_levels())
+                    for (bool t : {false, true})
+                        benchmark::RegisterBenchmark(
+                            ("read8/" + tail + "/" + tavn_host::level_name(l) + (t ? "/transposed" : "/interleaved"))
+                                .c_str(),
+                            run_read8, l, t, s.bits, k)
+                            ->MinTime(0.05);
         }
     return true;
 }();

@@ -38,6 +38,30 @@ int main() {
          as<tavn_read_fi_fn>(t[TAVN_T_READ_2D_FI + 2])(&d2, tavn_int4{7, 1, 0, 0}));
     show("3D integer coordinates clamp (1, 2, 1)",
          as<tavn_read_fi_fn>(t[TAVN_T_READ_3D_FI + 1])(&d3, tavn_int4{1, 2, 1, 0}));
+    // linear reads of each kind
+    show("2D bilinear clamp_none (1.75, 1.25)",
+         as<tavn_read_ff_fn>(t[TAVN_T_READ_2D_FF + sampler_bits(tavn_clamp_none, false, true)])(
+             &d2, tavn_float4{1.75f, 1.25f, 0, 0}));
+    show("2D bilinear clamp (-0.25, 1.5)",
+         as<tavn_read_ff_fn>(t[TAVN_T_READ_2D_FF + sampler_bits(tavn_clamp, false, true)])(
+             &d2, tavn_float4{-0.25f, 1.5f, 0, 0}));
+    show("2D normalized bilinear repeat (0.0, 0.5)",
+         as<tavn_read_ff_fn>(t[TAVN_T_READ_2D_FF + sampler_bits(tavn_clamp_repeat, true, true)])(
+             &d2, tavn_float4{0.0f, 0.5f, 0, 0}));
+    show("1D linear clamp x = 3.75",
+         as<tavn_read_ff_fn>(t[TAVN_T_READ_1D_FF + sampler_bits(tavn_clamp, false, true)])(
+             &d1, tavn_float4{3.75f, 0.5f, 0, 0}));
+    show("3D trilinear clamp_edge (1.75, 1.25, 0.75)",
+         as<tavn_read_ff_fn>(t[TAVN_T_READ_3D_FF + sampler_bits(tavn_clamp_edge, false, true)])(
+             &d3, tavn_float4{1.75f, 1.25f, 0.75f, 0}));
+    show("2D-array bilinear clamp_edge, layer 0.6",
+         as<tavn_read_ff_fn>(t[TAVN_T_READ_2D_ARR_FF + sampler_bits(tavn_clamp_edge, false, true)])(
+             &d3, tavn_float4{1.75f, 1.25f, 0.6f, 0}));
+    {
+        tavn_int4 i = as<tavn_read_ii_fn>(t[TAVN_T_READ_2D_II + sampler_bits(tavn_clamp, false, false)])(
+            &d2, tavn_int4{2, 1, 0, 0});
+        std::printf("%-44s (%d, %d, %d, %d)\n", "read_imagei 2D integer coordinates (2, 1)", i[0], i[1], i[2], i[3]);
+    }
 
     // four lanes on adjacent pixel centres of row 1: one row run
     const tavn_float4 x4 = {0.5f, 1.5f, 2.5f, 3.5f}, y4 = {1.5f, 1.5f, 1.5f, 1.5f};
