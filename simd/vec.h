@@ -132,9 +132,10 @@ TAVN_INLINE f4 vfloor(f4 v) {
 #if TAVN_LEVEL >= 2
     return _mm_round_ps(v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
 #else
-    // truncation and conversion back are exact here and ignore the mode
+    // truncation and conversion back are exact here and ignore the mode; the
+    // step is a select, not t - 0, which would give -0.0 rounding downward
     f4 t = to_float(vtrunc(v));
-    f4 fl = sub(t, band(lt(v, t), f4_splat(1.0f)));
+    f4 fl = select(lt(v, t), sub(t, f4_splat(1.0f)), t);
     return select(needs_rounding(v), fl, v);
 #endif
 }
