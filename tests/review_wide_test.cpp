@@ -25,7 +25,8 @@ void on_fault(int) { siglongjmp(fault_jump, 1); }
 
 template <class F>
 bool faults(F body) {
-    struct sigaction sa {}, old_segv{}, old_bus{};
+    struct sigaction sa {
+    }, old_segv{}, old_bus{};
     sa.sa_handler = on_fault;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGSEGV, &sa, &old_segv);
@@ -122,8 +123,7 @@ std::vector<std::array<float, 8>> path_lanes(float W, float H, bool norm) {
 tavn_float4 vec(const float* v) { return tavn_float4{v[0], v[1], v[2], v[3]}; }
 
 // One four-wide read of a slot as 16 bit patterns.
-std::array<uint32_t, 16> read4_bits(tavn_slot f, bool transposed, const image_desc& d, const float* x,
-                                    const float* y) {
+std::array<uint32_t, 16> read4_bits(tavn_slot f, bool transposed, const image_desc& d, const float* x, const float* y) {
     float r[16];
     if (transposed) {
         const planes4 p = tavn_host::as<tavn_read4_transposed_fn>(f)(&d, vec(x), vec(y));
@@ -202,17 +202,143 @@ TEST(HostTables, FourAndEightWideReadsReadOnlyTheirEntries) {
                                 got8 = read8_bits(l, f8, transposed, d, x8, y8);
                             });
                             if ((bad || got4 != want4 || got8 != want8) && ++failures <= 10)
-                                ADD_FAILURE() << tavn_host::level_name(l) << (transposed ? " transposed" : " interleaved")
-                                              << " bits " << bits << (bad ? " faulted" : " differs") << " with "
-                                              << (fc == &fence.below ? "the table fenced below"
-                                                                     : "the table fenced above")
-                                              << " at x = (" << x[0] << " " << x[1] << " " << x[2] << " " << x[3]
-                                              << ") y = (" << y[0] << " " << y[1] << " " << y[2] << " " << y[3]
-                                              << ")";
+                                ADD_FAILURE()
+                                    << tavn_host::level_name(l) << (transposed ? " transposed" : " interleaved")
+                                    << " bits " << bits << (bad ? " faulted" : " differs") << " with "
+                                    << (fc == &fence.below ? "the table fenced below" : "the table fenced above")
+                                    << " at x = (" << x[0] << " " << x[1] << " " << x[2] << " " << x[3] << ") y = ("
+                                    << y[0] << " " << y[1] << " " << y[2] << " " << y[3] << ")";
                         }
                     }
                 }
             }
+    EXPECT_EQ(failures, 0);
+}
+
+// Off the fast paths no host table is read at all: bilinear lanes on
+// different rows (rows_uniform fails), nearest lanes that are no row run,
+// and clamp-to-border calls with a lane outside.
+TEST(HostTables, OffTheFastPathsNoEntryIsRead) {
+    image img(9, 6, 1, guard::before);
+    fill_distinct(img);
+    const image_desc host = img.desc_2d();
+    const float W = host.size[0], H = host.size[1];
+    const fenced_consts none(0, 0, {});
+    struct lane_set {
+        float x[4], y[4];
+        bool border_only;  // a lane outside: only clamp-to-border stays off the fast paths
+    };
+    const lane_set sets[] = {
+        {{1.5f, 2.5f, 3.5f, 4.5f}, {1.5f, 2.5f, 1.5f, 1.5f}, false},  // rows differ
+        {{1.25f, 2.25f, 3.25f, 4.25f}, {1.25f, 1.25f, 2.75f, 1.25f}, false},
+        {{4.5f, 3.5f, 2.5f, 1.5f}, {1.25f, 1.75f, 1.25f, 1.25f}, false},
+        {{-0.25f, 1.5f, 2.5f, 3.5f}, {1.5f, 1.5f, 1.5f, 1.5f}, true},  // a run with one lane outside
+        {{0.5f, 1.5f, 2.5f, W + 0.5f}, {1.5f, 1.5f, 1.5f, 1.5f}, true},
+        {{1.5f, 2.5f, 3.5f, 4.5f}, {1.5f, 1.5f, -1.0f, 1.5f}, true},
+    };
+    int failures = 0;
+    for (bool transposed : {false, true})
+        for (bool linear : {false, true})
+            for (int bits : linear ? lin_bits : nearest_bits)
+                for (const lane_set& ls : sets) {
+                    if (ls.border_only && (bits & 7) != 1) continue;
+                    // nearest lanes on one row that form a run would read ones
+                    if (!linear && ls.y[0] == ls.y[1] && ls.y[1] == ls.y[2] && ls.y[2] == ls.y[3] && !ls.border_only)
+                        continue;
+                    float x[4], y[4];
+                    for (int k = 0; k < 4; ++k) {
+                        x[k] = (bits & 8) ? ls.x[k] / W : ls.x[k];
+                        y[k] = (bits & 8) ? ls.y[k] / H : ls.y[k];
+                    }
+                    for (level l : levels()) {
+                        const tavn_slot* t = transposed ? check::transposed(l) : check::interleaved(l);
+                        const tavn_slot f4 = t[(transposed ? TAVN_T_READ4_2D_FF : TAVN_I_READ4_2D_FF) + bits];
+                        const auto want = read4_bits(f4, transposed, host, x, y);
+                        image_desc d = host;
+                        d.const_vectors = none.table();
+                        d.mask_vectors = nullptr;
+                        std::array<uint32_t, 16> got{};
+                        const bool bad = faults([&] { got = read4_bits(f4, transposed, d, x, y); });
+                        if ((bad || got != want) && ++failures <= 10)
+                            ADD_FAILURE()
+                                << tavn_host::level_name(l) << (transposed ? " transposed" : " interleaved") << " bits "
+                                << bits << (bad ? " read the host table" : " differs") << " at x = (" << ls.x[0] << " "
+                                << ls.x[1] << " " << ls.x[2] << " " << ls.x[3] << ") y = (" << ls.y[0] << " " << ls.y[1]
+                                << " " << ls.y[2] << " " << ls.y[3] << ")";
+                    }
+                }
+    EXPECT_EQ(failures, 0);
+}
+
+// Lanes 2 and 3 of size and max_index and the slice pitch of a 2D image
+// never change a four-wide, eight-wide or one-pixel 2D read; nor does lane
+// 3 a 3D or image-array read.
+TEST(Descriptor, UnusedLanesChangeNothing) {
+    image img(7, 5, 3, guard::after);
+    fill_distinct(img);
+    coords gen(0x6C616E65u);
+    int failures = 0;
+    const auto spoil = [](image_desc d, int from) {
+        for (int k = from; k < 4; ++k) {
+            d.size[k] = k == 2 ? NAN : -1.0e30f;
+            d.max_index[k] = k == 2 ? INT32_MIN : -7;
+        }
+        if (from == 2) d.slice_pitch = 0xFFFFFFF0u;
+        return d;
+    };
+    for (level l : levels()) {
+        const image_desc d2 = img.desc_2d(), bad2 = spoil(d2, 2);
+        for (bool transposed : {false, true})
+            for (bool linear : {false, true})
+                for (int bits : linear ? lin_bits : nearest_bits) {
+                    const tavn_slot* t = transposed ? check::transposed(l) : check::interleaved(l);
+                    const tavn_slot f4 = t[(transposed ? TAVN_T_READ4_2D_FF : TAVN_I_READ4_2D_FF) + bits];
+                    for (int n = 0; n < 64; ++n) {
+                        float x[4], y[4];
+                        for (int k = 0; k < 4; ++k) {
+                            if ((bits & 7) == 0) {  // inside clamp_none's limits
+                                x[k] = gen.uniform(0.5f, d2.size[0] - 0.5f);
+                                y[k] = gen.uniform(0.5f, d2.size[1] - 0.5f);
+                                if (n % 2) x[k] = 1.5f + k, y[k] = 2.5f;
+                                if (bits & 8) x[k] /= d2.size[0], y[k] /= d2.size[1];
+                            } else {
+                                x[k] = gen.any(bits & 8, d2.size[0]);
+                                y[k] = gen.any(bits & 8, d2.size[1]);
+                            }
+                        }
+                        if (read4_bits(f4, transposed, d2, x, y) != read4_bits(f4, transposed, bad2, x, y) &&
+                            ++failures <= 10)
+                            ADD_FAILURE() << tavn_host::level_name(l) << " read4 bits " << bits
+                                          << (transposed ? " transposed" : "") << " x0 = " << x[0];
+                    }
+                }
+        struct family {
+            int field;
+            image_desc desc;
+            int from;
+            int axes;
+        };
+        const family fams[] = {{TAVN_T_READ_2D_FF, img.desc_2d(), 2, 2},
+                               {TAVN_T_READ_3D_FF, img.desc_3d(), 3, 3},
+                               {TAVN_T_READ_2D_ARR_FF, img.desc_array(), 3, 2}};
+        for (const family& fam : fams)
+            for (int bits : lin_bits) {
+                const auto fn = tavn_host::as<tavn_read_ff_fn>(check::transposed(l)[fam.field + bits]);
+                const image_desc bad = spoil(fam.desc, fam.from);
+                for (int n = 0; n < 64; ++n) {
+                    float c[3];
+                    for (int k = 0; k < 3; ++k) {
+                        const float S = fam.desc.size[k];
+                        c[k] = (bits & 7) == 0 || k >= fam.axes ? gen.uniform(0.5f, S - 0.5f) : gen.any(bits & 8, S);
+                        if ((bits & 7) == 0 && (bits & 8) && k < fam.axes) c[k] /= S;
+                    }
+                    const tavn_float4 in = {c[0], c[1], c[2], NAN};
+                    if (!same_bits(to_color(fn(&fam.desc, in)), to_color(fn(&bad, in))) && ++failures <= 10)
+                        ADD_FAILURE() << tavn_host::level_name(l) << " field " << fam.field << " bits " << bits
+                                      << " at (" << c[0] << ", " << c[1] << ", " << c[2] << ")";
+                }
+            }
+    }
     EXPECT_EQ(failures, 0);
 }
 
@@ -231,7 +357,7 @@ TEST(HostTables, OnePixelLinearReadsReadNoEntry) {
                                {TAVN_T_READ_3D_FF, &image::desc_3d, "3d"},
                                {TAVN_T_READ_2D_ARR_FF, &image::desc_array, "2d_arr"},
                                {TAVN_T_READ_1D_ARR_FF, &image::desc_1d_array, "1d_arr"}};
-    const float coords[][4] = {{2.5f, 1.5f, 1.5f, NAN},   {1.75f, 2.25f, 0.25f, 0.0f}, {-0.25f, 1.5f, 2.6f, 0.0f},
+    const float coords[][4] = {{2.5f, 1.5f, 1.5f, NAN},    {1.75f, 2.25f, 0.25f, 0.0f}, {-0.25f, 1.5f, 2.6f, 0.0f},
                                {4.75f, 3.5f, -1.0f, 0.0f}, {0.5f, 0.5f, 1.5f, 0.0f},    {0.0f, 0.0f, 0.0f, 0.0f}};
     const fence_pair none({}), limit({round_limit});
     int failures = 0;
@@ -246,9 +372,10 @@ TEST(HostTables, OnePixelLinearReadsReadNoEntry) {
                     tavn_float4 in = {c[0], c[1], c[2], c[3]};
                     if (bits & 8) in = tavn_float4{c[0] / host.size[0], c[1] / host.size[1], c[2], c[3]};
                     if ((bits & 7) == 0) {  // clamp_none: inside its limits only
-                        bool inside = c[0] >= 0.5f && c[0] <= host.size[0] - 0.5f && c[1] >= 0.5f &&
-                                      c[1] <= host.size[1] - 0.5f;
-                        if (fam.field == TAVN_T_READ_3D_FF) inside = inside && c[2] >= 0.5f && c[2] <= host.size[2] - 0.5f;
+                        bool inside =
+                            c[0] >= 0.5f && c[0] <= host.size[0] - 0.5f && c[1] >= 0.5f && c[1] <= host.size[1] - 0.5f;
+                        if (fam.field == TAVN_T_READ_3D_FF)
+                            inside = inside && c[2] >= 0.5f && c[2] <= host.size[2] - 0.5f;
                         if (fam.field == TAVN_T_READ_3D_FF && (bits & 8)) in[2] = c[2] / host.size[2];
                         if (!inside) continue;
                     } else if (fam.field == TAVN_T_READ_3D_FF && (bits & 8)) {
