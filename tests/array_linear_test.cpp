@@ -16,9 +16,6 @@ using tavn_host::image;
 
 namespace {
 
-const float nan_ = std::numeric_limits<float>::quiet_NaN();
-const float inf = std::numeric_limits<float>::infinity();
-
 tavn_read_ff_fn at(level l, int s) { return tavn_host::as<tavn_read_ff_fn>(transposed(l)[s]); }
 
 std::string where(level l, int s, float x, float y, float layer) {

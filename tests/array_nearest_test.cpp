@@ -12,8 +12,6 @@ using tavn_host::image;
 
 namespace {
 
-const float nan_ = std::numeric_limits<float>::quiet_NaN();
-const float inf = std::numeric_limits<float>::infinity();
 const int float_fields[] = {TAVN_T_READ_2D_ARR_FF, TAVN_T_READ_1D_ARR_FF};
 
 struct layer_case {

@@ -14,9 +14,6 @@ using tavn_host::image;
 
 namespace {
 
-const float nan_ = std::numeric_limits<float>::quiet_NaN();
-const float inf = std::numeric_limits<float>::infinity();
-
 enum kind { k2d, k3d, karr };
 const kind kinds[] = {k2d, k3d, karr};
 const char* kind_name(kind k) { return k == k2d ? "2D" : k == k3d ? "3D" : "array"; }

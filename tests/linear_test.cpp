@@ -15,8 +15,6 @@ using tavn_host::image;
 
 namespace {
 
-const float nan_ = std::numeric_limits<float>::quiet_NaN();
-const float inf = std::numeric_limits<float>::infinity();
 const float below_half = 0.5f - std::ldexp(1.0f, -25);  // its weight rounds to 1.0
 
 tavn_read_ff_fn slot(level l, int s) { return tavn_host::as<tavn_read_ff_fn>(transposed(l)[s]); }

@@ -10,9 +10,6 @@ using tavn_host::image;
 
 namespace {
 
-const float nan_ = std::numeric_limits<float>::quiet_NaN();
-const float inf = std::numeric_limits<float>::infinity();
-
 // Read column index through a 4 x 1 image whose pixel x holds x.
 struct axis_case {
     int bits;

@@ -15,8 +15,6 @@ using tavn_host::image;
 
 namespace {
 
-const float nan_ = std::numeric_limits<float>::quiet_NaN();
-const float inf = std::numeric_limits<float>::infinity();
 const int linear_bits[] = {16, 17, 18, 24, 25, 26, 27, 28};
 
 bool normalized(int bits) { return (bits & 8) != 0; }

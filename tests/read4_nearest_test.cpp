@@ -14,8 +14,6 @@ using tavn_host::image;
 
 namespace {
 
-const float nan_ = std::numeric_limits<float>::quiet_NaN();
-const float inf = std::numeric_limits<float>::infinity();
 const int nearest_bits[] = {0, 1, 2, 8, 9, 10, 11, 12};
 
 bool normalized(int bits) { return (bits & 8) != 0; }

@@ -13,9 +13,6 @@ using tavn_host::image;
 
 namespace {
 
-const float nan_ = std::numeric_limits<float>::quiet_NaN();
-const float inf = std::numeric_limits<float>::infinity();
-
 tavn_read_ff_fn read3(level l, int bits) {
     return tavn_host::as<tavn_read_ff_fn>(transposed(l)[TAVN_T_READ_3D_FF + bits]);
 }

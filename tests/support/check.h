@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@
 namespace check {
 
 using tavn_host::level;
+
+inline const float nan_ = std::numeric_limits<float>::quiet_NaN();
+inline const float inf = std::numeric_limits<float>::infinity();
 
 // Every level this processor runs (tests loop over these).
 const std::vector<level>& levels();
