@@ -123,9 +123,9 @@ struct read_kind {
 };
 
 const read_kind kinds[] = {
-    {"2d", TAVN_T_READ_2D_FF, 2, 256, 256, 1},
-    {"3d", TAVN_T_READ_3D_FF, 3, 16, 16, 16},
-    {"2d_arr", TAVN_T_READ_2D_ARR_FF, 2, 256, 256, 8},
+    {"linear_2d", TAVN_T_READ_2D_FF, 2, 256, 256, 1},
+    {"linear_3d", TAVN_T_READ_3D_FF, 3, 16, 16, 16},
+    {"linear_2d_arr", TAVN_T_READ_2D_ARR_FF, 2, 256, 256, 8},
 };
 
 void run_library(benchmark::State& st, level l, const read_kind& k, int bits) {
