@@ -157,6 +157,20 @@ TAVN_INLINE f4 rint_below_2p31(f4 v) {
 }
 #endif
 
+#if TAVN_LEVEL == 1
+// int32 of rint(v) for lanes from +0.0 on (not NaN), whatever the thread's
+// mode: truncate, then step up by the exact remainder. A tie steps up only
+// from an odd value, so the threshold is 0.5 there and the next float above
+// 0.5 otherwise. From 2^31 on the result is INT32_MIN, as vtrunc's.
+TAVN_INLINE i4 rint_nonneg_to_i4(f4 v) {
+    i4 t = vtrunc(v);
+    f4 rem = sub(v, to_float(t));  // in [0, 1) below 2^31, at least 2^31 above
+    f4 thr = as_f4(isub(i4_splat(0x3F000001), band(t, i4_splat(1))));
+    f4 up = band(ge(rem, thr), lt(rem, f4_splat(1.0f)));
+    return isub(t, as_i4(up));
+}
+#endif
+
 // Rounding to the nearest integer, ties to even, whatever the thread's mode.
 TAVN_INLINE f4 vrint(f4 v) {
 #if TAVN_LEVEL >= 2
