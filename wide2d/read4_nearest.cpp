@@ -44,7 +44,7 @@ TAVN_INLINE pack_t<Transposed> read4_nearest(const image_desc* d, f4 x, f4 y) {
         if constexpr (Transposed) {
             return pack<true>({run, ones_of(d)});
         } else {
-            return pack<false>({run, one});
+            return colors_opaque(run);
         }
     }
 
