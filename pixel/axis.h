@@ -109,19 +109,16 @@ TAVN_INLINE taps linear_taps(f4 s, f4 S, i4 M) {
 // whole layer, limited to the existing ones (NaN takes the last). Lane 2 of
 // the result holds it.
 TAVN_INLINE i4 layer_clamp(const image_desc* d, f4 coord) {
-    f4 r;
+    // Rounding to nearest commutes with limiting (NaN takes the last layer
+    // either way), so the layer is limited first and rounded once: a short
+    // dependency chain, and in the SSE2 build no round_limit, which selects
+    // the same layer whatever its value.
+    const f4 r = vmax(vmin(coord, add(desc_size(d), f4_splat(-1.0f))), f4_zero());
 #if TAVN_LEVEL >= 2
-    r = vrint(coord);
-#else
-    // from round_limit on, a layer is taken as whole already
-    f4 limit = load4(desc_const_vectors(d) + TAVN_CONST_ROUND_LIMIT);
-    f4 small = bandnot(eq(coord, f4_zero()), lt(vabs(coord), limit));
-    r = select(small, rint_below_2p31(coord), coord);
-#endif
-    r = vmin(r, add(desc_size(d), f4_splat(-1.0f)));
-    r = vmax(r, f4_zero());
-    // r is whole unless round_limit was set low; round it either way
     return vtrunc(vrint(r));
+#else
+    return rint_nonneg_to_i4(r);
+#endif
 }
 
 // tap_skip per lane: the two taps of the axis coincide.

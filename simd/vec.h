@@ -133,10 +133,12 @@ TAVN_INLINE f4 vfloor(f4 v) {
     return _mm_round_ps(v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
 #else
     // truncation and conversion back are exact here and ignore the mode; the
-    // step is a select, not t - 0, which would give -0.0 rounding downward
+    // step adds -1.0 or +0.0 (never subtracts 0, which gives -0.0 rounding
+    // downward), and v's sign bit, set on every negative result anyway,
+    // keeps floor(-0.0) = -0.0
     f4 t = to_float(vtrunc(v));
-    f4 fl = select(lt(v, t), sub(t, f4_splat(1.0f)), t);
-    return select(needs_rounding(v), fl, v);
+    f4 fl = bor(add(t, band(lt(v, t), f4_splat(-1.0f))), sign_of(v));
+    return select(lt(vabs(v), f4_splat(8388608.0f)), fl, v);
 #endif
 }
 
@@ -157,12 +159,35 @@ TAVN_INLINE f4 rint_below_2p31(f4 v) {
 }
 #endif
 
+#if TAVN_LEVEL == 1
+// int32 of rint(v) for lanes from +0.0 on (not NaN), whatever the thread's
+// mode: truncate, then step up by the exact remainder. A tie steps up only
+// from an odd value, so the threshold is 0.5 there and the next float above
+// 0.5 otherwise. From 2^31 on the result is INT32_MIN, as vtrunc's.
+TAVN_INLINE i4 rint_nonneg_to_i4(f4 v) {
+    i4 t = vtrunc(v);
+    f4 rem = sub(v, to_float(t));  // in [0, 1) below 2^31, at least 2^31 above
+    f4 thr = as_f4(isub(i4_splat(0x3F000001), band(t, i4_splat(1))));
+    f4 up = band(ge(rem, thr), lt(rem, f4_splat(1.0f)));
+    return isub(t, as_i4(up));
+}
+#endif
+
 // Rounding to the nearest integer, ties to even, whatever the thread's mode.
 TAVN_INLINE f4 vrint(f4 v) {
 #if TAVN_LEVEL >= 2
     return _mm_round_ps(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
 #else
-    return select(needs_rounding(v), rint_below_2p31(v), v);
+    // On |v|: truncate, step up by the exact remainder (at 0.5 only from an
+    // odd value, so the threshold is 0.5 there and the next float above it
+    // otherwise), then set v's sign bit back, so -0.4 gives -0.0. Every step
+    // is exact; lanes from 2^23 on, NaN and infinities pass unchanged.
+    const f4 a = vabs(v);
+    const i4 t = vtrunc(a);
+    const f4 tf = to_float(t);
+    const f4 thr = as_f4(isub(i4_splat(0x3F000001), band(t, i4_splat(1))));
+    const f4 r = add(tf, band(ge(sub(a, tf), thr), f4_splat(1.0f)));
+    return select(lt(a, f4_splat(8388608.0f)), bor(r, sign_of(v)), v);
 #endif
 }
 

@@ -95,6 +95,56 @@ TAVN_INLINE f4 gather_plane_masked(const lane_rows& r, const lane_cols& c, int i
     return combine_lane0(v0, v1, v2, v3);
 }
 
+// Byte offsets from data of one pixel per lane, the sum of rows_of's row
+// offset and 4 * i (i sign-extended) formed in vectors, so that each lane
+// costs a single extract; data is added by the load's addressing.
+struct lane_offsets {
+    alignas(16) uintptr_t at[4];
+};
+
+TAVN_INLINE lane_offsets offsets_of(const image_desc* d, i4 i, i4 j) {
+    const i4 pitch = _mm_shuffle_epi32(load4i(&d->row_pitch), _MM_SHUFFLE(0, 0, 0, 0));
+    lane_offsets o;
+#if UINTPTR_MAX > 0xFFFFFFFFu
+    const i4 p02 = _mm_mul_epu32(j, pitch);
+    const i4 p13 = _mm_mul_epu32(_mm_srli_epi64(j, 32), pitch);
+    const i4 sign = _mm_srai_epi32(i, 31);
+    const i4 c01 = _mm_slli_epi64(_mm_unpacklo_epi32(i, sign), 2);
+    const i4 c23 = _mm_slli_epi64(_mm_unpackhi_epi32(i, sign), 2);
+    _mm_store_si128(reinterpret_cast<i4*>(&o.at[0]), _mm_add_epi64(_mm_unpacklo_epi64(p02, p13), c01));
+    _mm_store_si128(reinterpret_cast<i4*>(&o.at[2]), _mm_add_epi64(_mm_unpackhi_epi64(p02, p13), c23));
+#else
+#if TAVN_LEVEL >= 2
+    const i4 prod = _mm_mullo_epi32(j, pitch);
+#else
+    const i4 p02 = _mm_mul_epu32(j, pitch);
+    const i4 p13 = _mm_mul_epu32(_mm_srli_epi64(j, 32), pitch);
+    const i4 prod = _mm_unpacklo_epi32(_mm_shuffle_epi32(p02, _MM_SHUFFLE(0, 0, 2, 0)),
+                                       _mm_shuffle_epi32(p13, _MM_SHUFFLE(0, 0, 2, 0)));
+#endif
+    _mm_store_si128(reinterpret_cast<i4*>(o.at), _mm_add_epi32(prod, _mm_slli_epi32(i, 2)));
+#endif
+    return o;
+}
+
+TAVN_INLINE const float* lane_pixel(const image_desc* d, const lane_offsets& o, int k) {
+    return reinterpret_cast<const float*>(reinterpret_cast<uintptr_t>(d->data) + o.at[k]);
+}
+
+TAVN_INLINE f4 gather_plane(const image_desc* d, const lane_offsets& o) {
+    return combine_lane0(_mm_load_ss(lane_pixel(d, o, 0)), _mm_load_ss(lane_pixel(d, o, 1)),
+                         _mm_load_ss(lane_pixel(d, o, 2)), _mm_load_ss(lane_pixel(d, o, 3)));
+}
+
+TAVN_INLINE f4 gather_plane_masked(const image_desc* d, const lane_offsets& o, int inside) {
+    f4 v0 = f4_zero(), v1 = f4_zero(), v2 = f4_zero(), v3 = f4_zero();
+    if (inside & 1) v0 = _mm_load_ss(lane_pixel(d, o, 0));
+    if (inside & 2) v1 = _mm_load_ss(lane_pixel(d, o, 1));
+    if (inside & 4) v2 = _mm_load_ss(lane_pixel(d, o, 2));
+    if (inside & 8) v3 = _mm_load_ss(lane_pixel(d, o, 3));
+    return combine_lane0(v0, v1, v2, v3);
+}
+
 // Address of the fast paths: signed, with the whole row_pitch (pixel_at).
 TAVN_INLINE const float* run_base(const image_desc* d, i4 i, i4 j) { return pixel_at(d, lane<0>(i), lane<0>(j)); }
 
@@ -138,6 +188,29 @@ TAVN_INLINE pack_t<Transposed> pack(planes p) {
         out.color[2] = pub(_mm_movelh_ps(rh, ah));
         out.color[3] = pub(_mm_movehl_ps(ah, rh));
     }
+    return out;
+}
+
+// The interleaved colours (r_k, 0, 0, 1.0) of an R plane whose alpha is 1.0
+// everywhere: one blend or insert per colour where the level has them, the
+// two unpacks of pack otherwise, against a constant (0, 1.0, 0, 1.0).
+TAVN_INLINE colors4 colors_opaque(f4 r) {
+    const f4 fill = fill_0001();
+    colors4 out;
+#if TAVN_LEVEL >= 2
+    out.color[0] = pub(_mm_blend_ps(fill, r, 1));
+    out.color[1] = pub(_mm_insert_ps(fill, r, 1 << 6));
+    out.color[2] = pub(_mm_insert_ps(fill, r, 2 << 6));
+    out.color[3] = pub(_mm_insert_ps(fill, r, 3 << 6));
+#else
+    const f4 zero = f4_zero(), a01 = _mm_set_ps(1.0f, 0.0f, 1.0f, 0.0f);
+    const f4 rl = _mm_unpacklo_ps(r, zero), rh = _mm_unpackhi_ps(r, zero);
+    out.color[0] = pub(_mm_movelh_ps(rl, a01));
+    out.color[1] = pub(_mm_movehl_ps(a01, rl));
+    out.color[2] = pub(_mm_movelh_ps(rh, a01));
+    out.color[3] = pub(_mm_movehl_ps(a01, rh));
+    (void)fill;
+#endif
     return out;
 }
 

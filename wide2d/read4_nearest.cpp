@@ -23,14 +23,13 @@ TAVN_INLINE pack_t<Transposed> read4_nearest(const image_desc* d, f4 x, f4 y) {
         if (border_mask) {
             // masked_gather: border_color lanes read nothing
             const int inside = ~border_mask & 15;
-            const lane_rows r = rows_of(d, j);
-            const lane_cols c = cols_of(i);
+            const lane_offsets o = offsets_of(d, i, j);
             if constexpr (Transposed) {
                 const f4 out = as_f4(_mm_srai_epi32(bor(i, j), 31));
-                return pack<true>({gather_plane_masked(r, c, inside), bandnot(out, one)});
+                return pack<true>({gather_plane_masked(d, o, inside), bandnot(out, one)});
             } else {
                 const auto lane_color = [&](int k) {
-                    return pub((inside >> k) & 1 ? channel_fill(lane_pixel(r, c, k)) : border_color());
+                    return pub((inside >> k) & 1 ? channel_fill(lane_pixel(d, o, k)) : border_color());
                 };
                 return colors4{{lane_color(0), lane_color(1), lane_color(2), lane_color(3)}};
             }
@@ -44,17 +43,16 @@ TAVN_INLINE pack_t<Transposed> read4_nearest(const image_desc* d, f4 x, f4 y) {
         if constexpr (Transposed) {
             return pack<true>({run, ones_of(d)});
         } else {
-            return pack<false>({run, one});
+            return colors_opaque(run);
         }
     }
 
     // lane_gather
-    const lane_rows r = rows_of(d, j);
-    const lane_cols c = cols_of(i);
+    const lane_offsets o = offsets_of(d, i, j);
     if constexpr (Transposed) {
-        return pack<true>({gather_plane(r, c), one});
+        return pack<true>({gather_plane(d, o), one});
     } else {
-        const auto lane_color = [&](int k) { return pub(channel_fill(lane_pixel(r, c, k))); };
+        const auto lane_color = [&](int k) { return pub(channel_fill(lane_pixel(d, o, k))); };
         return colors4{{lane_color(0), lane_color(1), lane_color(2), lane_color(3)}};
     }
 }
