@@ -120,13 +120,6 @@ TAVN_INLINE i4 vtrunc(f4 v) { return _mm_cvttps_epi32(v); }
 // Exact for every whole value below 2^24 in magnitude.
 TAVN_INLINE f4 to_float(i4 v) { return _mm_cvtepi32_ps(v); }
 
-// Lanes that SSE2 must round by hand: finite, non-zero, below 2^23 in
-// magnitude. Everything else is whole already (or NaN, or a signed zero)
-// and passes unchanged.
-TAVN_INLINE f4 needs_rounding(f4 v) {
-    return _mm_andnot_ps(eq(v, f4_zero()), lt(vabs(v), f4_splat(8388608.0f)));
-}
-
 // Rounding toward minus infinity.
 TAVN_INLINE f4 vfloor(f4 v) {
 #if TAVN_LEVEL >= 2
@@ -141,23 +134,6 @@ TAVN_INLINE f4 vfloor(f4 v) {
     return select(lt(vabs(v), f4_splat(8388608.0f)), fl, v);
 #endif
 }
-
-#if TAVN_LEVEL == 1
-// Nearest-even rounding of lanes below 2^31 in magnitude by SSE2 means. The
-// conversion that follows the thread's mode is avoided: truncate, then step
-// away from zero by the exact remainder v - trunc(v) (|remainder| < 1).
-// Keeps v's sign, so -0.4 gives -0.0.
-TAVN_INLINE f4 rint_below_2p31(f4 v) {
-    i4 t = vtrunc(v);
-    f4 tf = to_float(t);
-    f4 rem = vabs(sub(v, tf));
-    f4 half = f4_splat(0.5f);
-    f4 odd = as_f4(ieq(band(t, i4_splat(1)), i4_splat(1)));
-    f4 away = bor(_mm_cmpgt_ps(rem, half), band(eq(rem, half), odd));
-    f4 step = bor(sign_of(v), f4_splat(1.0f));  // +-1 toward v's side
-    return bor(add(tf, band(away, step)), sign_of(v));
-}
-#endif
 
 #if TAVN_LEVEL == 1
 // int32 of rint(v) for lanes from +0.0 on (not NaN), whatever the thread's

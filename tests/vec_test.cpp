@@ -1,0 +1,108 @@
+// The vector layer's rules on every level, checked directly: floor and rint
+// exact for every finite value and the same in every rounding mode (signs of
+// zero included), min and max returning their second operand for NaN and
+// for a pair of zeros.
+#include <cfenv>
+#include <cmath>
+#include <vector>
+
+#include "check.h"
+
+using namespace check;
+
+extern "C" {
+#define TAVN_PROBES(L)                                            \
+    void tavn_probe_floor_tavn_##L(const float*, float*, int);    \
+    void tavn_probe_rint_tavn_##L(const float*, float*, int);     \
+    void tavn_probe_min_tavn_##L(const float*, float*, int);
+TAVN_PROBES(SSE3)
+TAVN_PROBES(SSE41)
+TAVN_PROBES(AVX10)
+}
+
+namespace {
+
+using probe = void (*)(const float*, float*, int);
+struct level_probes {
+    level l;
+    probe floor_, rint_, min_;
+};
+const level_probes probes[] = {
+    {level::sse3, tavn_probe_floor_tavn_SSE3, tavn_probe_rint_tavn_SSE3, tavn_probe_min_tavn_SSE3},
+    {level::sse41, tavn_probe_floor_tavn_SSE41, tavn_probe_rint_tavn_SSE41, tavn_probe_min_tavn_SSE41},
+    {level::avx10, tavn_probe_floor_tavn_AVX10, tavn_probe_rint_tavn_AVX10, tavn_probe_min_tavn_AVX10},
+};
+
+const int modes[] = {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO};
+
+// Every float around the places where floor and rint change: whole and half
+// values and their neighbours up to 2^25, a sweep of bit patterns over every
+// exponent, and the special values.
+std::vector<float> inputs() {
+    std::vector<float> v = {0.0f, -0.0f, inf, -inf, nan_, -nan_, 8388608.0f, -8388608.0f, 8388607.5f, -8388607.5f,
+                            16777216.0f, 2147483648.0f, -2147483648.0f, 3.0e38f, -3.0e38f, 1.0e-45f, -1.0e-45f};
+    for (int k = -4096; k <= 4096; ++k)
+        for (float base : {k * 0.5f, std::ldexp(static_cast<float>(k), 12), std::ldexp(static_cast<float>(k), 12) + 0.5f})
+            for (float x : {std::nextafter(base, -inf), base, std::nextafter(base, inf)}) v.push_back(x);
+    for (uint32_t b = 0; b < 0xFFFFFFFFu - 40503u; b += 40503u) v.push_back(from_bits(b));
+    while (v.size() % 8) v.push_back(0.0f);
+    return v;
+}
+
+// floor by integer means (the C library's floor may turn +0.0 into -0.0
+// when rounding downward)
+float ref_floor(float x) {
+    if (!(std::fabs(x) < 8388608.0f) || x == 0.0f) return x;
+    const int32_t t = static_cast<int32_t>(x);
+    return static_cast<float>(x < static_cast<float>(t) ? t - 1 : t);
+}
+
+struct mode_scope {
+    int saved = std::fegetround();
+    explicit mode_scope(int m) { std::fesetround(m); }
+    ~mode_scope() { std::fesetround(saved); }
+};
+
+TEST(VectorLayer, FloorAndRintExactInEveryRoundingMode) {
+    const std::vector<float> in = inputs();
+    std::vector<float> out(in.size());
+    for (const level_probes& p : probes) {
+        if (!tavn_host::processor_has(p.l)) continue;
+        for (int m : modes) {
+            mode_scope scope(m);
+            for (int which = 0; which < 2; ++which) {
+                (which ? p.rint_ : p.floor_)(in.data(), out.data(), static_cast<int>(in.size()));
+                int failures = 0;
+                for (size_t k = 0; k < in.size(); ++k) {
+                    const float want = which ? ref::rint_(in[k]) : ref_floor(in[k]);
+                    const bool ok = std::isnan(want) ? std::isnan(out[k]) : bits_of(out[k]) == bits_of(want);
+                    if (!ok && ++failures <= 5)
+                        ADD_FAILURE() << tavn_host::level_name(p.l) << (which ? " rint(" : " floor(") << in[k] << " ["
+                                      << std::hex << bits_of(in[k]) << "]) = " << out[k] << " [" << bits_of(out[k])
+                                      << "], want " << want << " [" << bits_of(want) << "] in mode " << std::dec << m;
+                }
+            }
+        }
+    }
+}
+
+TEST(VectorLayer, MinAndMaxReturnTheSecondOperandWhenTheTestFails) {
+    const float a[] = {nan_, 1.0f, 0.0f, -0.0f, 2.0f, 1.0f, -inf, nan_};
+    const float b[] = {1.0f, nan_, -0.0f, 0.0f, 1.0f, 2.0f, nan_, -nan_};
+    float in[16], out[16];
+    for (int half = 0; half < 2; ++half)
+        for (int k = 0; k < 4; ++k) in[8 * half + k] = a[4 * half + k], in[8 * half + 4 + k] = b[4 * half + k];
+    for (const level_probes& p : probes) {
+        if (!tavn_host::processor_has(p.l)) continue;
+        p.min_(in, out, 16);
+        for (int half = 0; half < 2; ++half)
+            for (int k = 0; k < 4; ++k) {
+                const float x = a[4 * half + k], y = b[4 * half + k];
+                const float mn = x < y ? x : y, mx = x > y ? x : y;
+                EXPECT_EQ(bits_of(out[8 * half + k]), bits_of(mn)) << tavn_host::level_name(p.l) << " min " << x << "," << y;
+                EXPECT_EQ(bits_of(out[8 * half + 4 + k]), bits_of(mx)) << tavn_host::level_name(p.l) << " max " << x << "," << y;
+            }
+    }
+}
+
+}  // namespace
