@@ -100,6 +100,27 @@ TAVN_INLINE i4 imax(i4 a, i4 b) {
 #endif
 }
 
+// Low 32 bits of the lane products (wrapping).
+TAVN_INLINE i4 imul_lo(i4 a, i4 b) {
+#if TAVN_LEVEL >= 2
+    return _mm_mullo_epi32(a, b);
+#else
+    const i4 p02 = _mm_mul_epu32(a, b);
+    const i4 p13 = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
+    return _mm_unpacklo_epi32(_mm_shuffle_epi32(p02, _MM_SHUFFLE(0, 0, 2, 0)),
+                              _mm_shuffle_epi32(p13, _MM_SHUFFLE(0, 0, 2, 0)));
+#endif
+}
+
+// The unsigned 32 x 32 -> 64-bit products of a's lanes with b (b the same in
+// every lane): lanes 0 and 1 in `low`, lanes 2 and 3 in `high`.
+TAVN_INLINE void umul_wide(i4 a, i4 b, i4& low, i4& high) {
+    const i4 p02 = _mm_mul_epu32(a, b);
+    const i4 p13 = _mm_mul_epu32(_mm_srli_epi64(a, 32), b);
+    low = _mm_unpacklo_epi64(p02, p13);
+    high = _mm_unpackhi_epi64(p02, p13);
+}
+
 template <int K>
 TAVN_INLINE int32_t lane(i4 v) {
     static_assert(K >= 0 && K < 4);

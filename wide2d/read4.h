@@ -38,22 +38,14 @@ TAVN_INLINE lane_rows rows_of(const image_desc* d, i4 j) {
     const i4 pitch = _mm_shuffle_epi32(load4i(&d->row_pitch), _MM_SHUFFLE(0, 0, 0, 0));
     lane_rows r;
 #if UINTPTR_MAX > 0xFFFFFFFFu
-    const i4 p02 = _mm_mul_epu32(j, pitch);
-    const i4 p13 = _mm_mul_epu32(_mm_srli_epi64(j, 32), pitch);
+    i4 p01, p23;
+    umul_wide(j, pitch, p01, p23);
     const i4 data = _mm_set1_epi64x(static_cast<long long>(reinterpret_cast<uintptr_t>(d->data)));
-    _mm_store_si128(reinterpret_cast<i4*>(&r.at[0]), _mm_add_epi64(_mm_unpacklo_epi64(p02, p13), data));
-    _mm_store_si128(reinterpret_cast<i4*>(&r.at[2]), _mm_add_epi64(_mm_unpackhi_epi64(p02, p13), data));
+    _mm_store_si128(reinterpret_cast<i4*>(&r.at[0]), _mm_add_epi64(p01, data));
+    _mm_store_si128(reinterpret_cast<i4*>(&r.at[2]), _mm_add_epi64(p23, data));
 #else
-#if TAVN_LEVEL >= 2
-    const i4 prod = _mm_mullo_epi32(j, pitch);
-#else
-    const i4 p02 = _mm_mul_epu32(j, pitch);
-    const i4 p13 = _mm_mul_epu32(_mm_srli_epi64(j, 32), pitch);
-    const i4 prod = _mm_unpacklo_epi32(_mm_shuffle_epi32(p02, _MM_SHUFFLE(0, 0, 2, 0)),
-                                       _mm_shuffle_epi32(p13, _MM_SHUFFLE(0, 0, 2, 0)));
-#endif
     const i4 data = _mm_set1_epi32(static_cast<int32_t>(reinterpret_cast<uintptr_t>(d->data)));
-    _mm_store_si128(reinterpret_cast<i4*>(r.at), _mm_add_epi32(prod, data));
+    _mm_store_si128(reinterpret_cast<i4*>(r.at), _mm_add_epi32(imul_lo(j, pitch), data));
 #endif
     return r;
 }
@@ -106,23 +98,15 @@ TAVN_INLINE lane_offsets offsets_of(const image_desc* d, i4 i, i4 j) {
     const i4 pitch = _mm_shuffle_epi32(load4i(&d->row_pitch), _MM_SHUFFLE(0, 0, 0, 0));
     lane_offsets o;
 #if UINTPTR_MAX > 0xFFFFFFFFu
-    const i4 p02 = _mm_mul_epu32(j, pitch);
-    const i4 p13 = _mm_mul_epu32(_mm_srli_epi64(j, 32), pitch);
+    i4 p01, p23;
+    umul_wide(j, pitch, p01, p23);
     const i4 sign = _mm_srai_epi32(i, 31);
     const i4 c01 = _mm_slli_epi64(_mm_unpacklo_epi32(i, sign), 2);
     const i4 c23 = _mm_slli_epi64(_mm_unpackhi_epi32(i, sign), 2);
-    _mm_store_si128(reinterpret_cast<i4*>(&o.at[0]), _mm_add_epi64(_mm_unpacklo_epi64(p02, p13), c01));
-    _mm_store_si128(reinterpret_cast<i4*>(&o.at[2]), _mm_add_epi64(_mm_unpackhi_epi64(p02, p13), c23));
+    _mm_store_si128(reinterpret_cast<i4*>(&o.at[0]), _mm_add_epi64(p01, c01));
+    _mm_store_si128(reinterpret_cast<i4*>(&o.at[2]), _mm_add_epi64(p23, c23));
 #else
-#if TAVN_LEVEL >= 2
-    const i4 prod = _mm_mullo_epi32(j, pitch);
-#else
-    const i4 p02 = _mm_mul_epu32(j, pitch);
-    const i4 p13 = _mm_mul_epu32(_mm_srli_epi64(j, 32), pitch);
-    const i4 prod = _mm_unpacklo_epi32(_mm_shuffle_epi32(p02, _MM_SHUFFLE(0, 0, 2, 0)),
-                                       _mm_shuffle_epi32(p13, _MM_SHUFFLE(0, 0, 2, 0)));
-#endif
-    _mm_store_si128(reinterpret_cast<i4*>(o.at), _mm_add_epi32(prod, _mm_slli_epi32(i, 2)));
+    _mm_store_si128(reinterpret_cast<i4*>(o.at), _mm_add_epi32(imul_lo(j, pitch), _mm_slli_epi32(i, 2)));
 #endif
     return o;
 }
