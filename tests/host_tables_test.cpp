@@ -42,8 +42,7 @@ bool faults(F body) {
 }
 
 // ---- fenced const_vectors ----
-constexpr int halves = TAVN_CONST_HALVES, ones = TAVN_CONST_ONES, round_limit = TAVN_CONST_ROUND_LIMIT,
-              lane_index = TAVN_CONST_LANE_INDEX, fours = TAVN_CONST_FOURS;
+constexpr int ones = TAVN_CONST_ONES, round_limit = TAVN_CONST_ROUND_LIMIT, lane_index = TAVN_CONST_LANE_INDEX;
 
 // A const_vectors table whose readable bytes are [lo, hi) (whole entries),
 // the entries of `allowed` in it holding their values and every other

@@ -185,7 +185,8 @@ TEST(Read4Linear, EveryPathAgreesWithReferenceOnEveryLevel) {
 }
 
 // With finite pixel values other than -0.0, each lane is the one-pixel
-// bilinear read at its coordinates, and lanes are independent.
+// bilinear read at its coordinates (NaN payloads apart), and lanes are
+// independent.
 TEST(Read4Linear, LanesAreFourOnePixelReads) {
     std::mt19937 pix(9);
     const int perms[][4] = {{1, 2, 3, 0}, {3, 2, 1, 0}, {2, 2, 2, 2}};
@@ -204,7 +205,7 @@ TEST(Read4Linear, LanesAreFourOnePixelReads) {
                         if (!want.free[k]) want.c[k] = ref::read_linear_2d(d, bits, in.x[k], in.y[k]);
                     }
                     for (level l : levels()) {
-                        ASSERT_TRUE(read4::both_layouts_agree(l, bits, d, in, want, false));
+                        ASSERT_TRUE(read4::both_layouts_agree(l, bits, d, in, want, true));
                         for (const auto& p : perms) {
                             lanes q;
                             ref::colors4 pw{};
@@ -214,7 +215,7 @@ TEST(Read4Linear, LanesAreFourOnePixelReads) {
                                 pw.c[k] = want.c[p[k]];
                                 pw.free[k] = want.free[p[k]];
                             }
-                            ASSERT_TRUE(read4::both_layouts_agree(l, bits, d, q, pw, false));
+                            ASSERT_TRUE(read4::both_layouts_agree(l, bits, d, q, pw, true));
                         }
                     }
                 }

@@ -4,6 +4,7 @@
 // exports, and the descriptor layout.
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <map>
@@ -340,6 +341,10 @@ TEST(Tables, IllegalModeFunctions) {
             }
             if (!transposed) {
                 for (const char* r : transposed_only_reasons) EXPECT_FALSE(by_reason.count(r)) << table << ": " << r;
+                for (const auto& entry : by_reason)
+                    EXPECT_NE(std::find(std::begin(interleaved_reasons), std::end(interleaved_reasons), entry.first),
+                              std::end(interleaved_reasons))
+                        << table << ": " << entry.first;
             }
         }
     }
