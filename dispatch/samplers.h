@@ -7,40 +7,50 @@
 
 #include "simd/level.h"
 
-#define TAVN_NEAREST_SAMPLERS(X, ...)                                \
-    X(0, unnormalized, nearest, clamp_none, __VA_ARGS__)             \
-    X(1, unnormalized, nearest, clamp, __VA_ARGS__)                  \
-    X(2, unnormalized, nearest, clamp_edge, __VA_ARGS__)             \
-    X(8, normalized, nearest, clamp_none, __VA_ARGS__)               \
-    X(9, normalized, nearest, clamp, __VA_ARGS__)                    \
-    X(10, normalized, nearest, clamp_edge, __VA_ARGS__)              \
-    X(11, normalized, nearest, clamp_repeat, __VA_ARGS__)            \
+#define TAVN_NEAREST_SAMPLERS(X, ...)                     \
+    X(0, unnormalized, nearest, clamp_none, __VA_ARGS__)  \
+    X(1, unnormalized, nearest, clamp, __VA_ARGS__)       \
+    X(2, unnormalized, nearest, clamp_edge, __VA_ARGS__)  \
+    X(8, normalized, nearest, clamp_none, __VA_ARGS__)    \
+    X(9, normalized, nearest, clamp, __VA_ARGS__)         \
+    X(10, normalized, nearest, clamp_edge, __VA_ARGS__)   \
+    X(11, normalized, nearest, clamp_repeat, __VA_ARGS__) \
     X(12, normalized, nearest, clamp_mirrored_repeat, __VA_ARGS__)
 
-#define TAVN_LINEAR_SAMPLERS(X, ...)                                 \
-    X(16, unnormalized, linear, clamp_none, __VA_ARGS__)             \
-    X(17, unnormalized, linear, clamp, __VA_ARGS__)                  \
-    X(18, unnormalized, linear, clamp_edge, __VA_ARGS__)             \
-    X(24, normalized, linear, clamp_none, __VA_ARGS__)               \
-    X(25, normalized, linear, clamp, __VA_ARGS__)                    \
-    X(26, normalized, linear, clamp_edge, __VA_ARGS__)               \
-    X(27, normalized, linear, clamp_repeat, __VA_ARGS__)             \
+#define TAVN_LINEAR_SAMPLERS(X, ...)                     \
+    X(16, unnormalized, linear, clamp_none, __VA_ARGS__) \
+    X(17, unnormalized, linear, clamp, __VA_ARGS__)      \
+    X(18, unnormalized, linear, clamp_edge, __VA_ARGS__) \
+    X(24, normalized, linear, clamp_none, __VA_ARGS__)   \
+    X(25, normalized, linear, clamp, __VA_ARGS__)        \
+    X(26, normalized, linear, clamp_edge, __VA_ARGS__)   \
+    X(27, normalized, linear, clamp_repeat, __VA_ARGS__) \
     X(28, normalized, linear, clamp_mirrored_repeat, __VA_ARGS__)
 
 #define TAVN_FLOAT_SAMPLERS(X, ...) TAVN_NEAREST_SAMPLERS(X, __VA_ARGS__) TAVN_LINEAR_SAMPLERS(X, __VA_ARGS__)
 
 // The linear clamp-to-border samplers that 1D fields serve with 1D reads.
-#define TAVN_LINEAR_CLAMP_SAMPLERS(X, ...)                           \
-    X(17, unnormalized, linear, clamp, __VA_ARGS__)                  \
+#define TAVN_LINEAR_CLAMP_SAMPLERS(X, ...)          \
+    X(17, unnormalized, linear, clamp, __VA_ARGS__) \
     X(25, normalized, linear, clamp, __VA_ARGS__)
 
 // Integer-coordinate modes: X(bits, addressing word, ...).
-#define TAVN_INT_COORD_MODES(X, ...)                                 \
-    X(0, clamp_none, __VA_ARGS__)                                    \
-    X(1, clamp, __VA_ARGS__)                                         \
+#define TAVN_INT_COORD_MODES(X, ...) \
+    X(0, clamp_none, __VA_ARGS__)    \
+    X(1, clamp, __VA_ARGS__)         \
     X(2, clamp_edge, __VA_ARGS__)
 
 // __<family>_<coordinate>_<filter>_<addressing><layout>_tavn_<level>
 #define TAVN_SAMPLER_FN(family, n, f, a, layout) TAVN_FN(__##family##_##n##_##f##_##a##layout)
 // __<family>_<addressing>_transposed_tavn_<level>
 #define TAVN_INT_COORD_FN(family, a) TAVN_FN(__##family##_##a##_transposed)
+
+// The definition of a one-pixel read from its sampler entry: `result(b)` is
+// an expression of `d` (the descriptor) and `coord` that gives its result.
+#define TAVN_DEFINE_READ(b, n, f, a, family, ret, result)                                                  \
+    extern "C" ret TAVN_SAMPLER_FN(family, n, f, a, _transposed)(const image_desc* d, tavn_float4 coord) { \
+        return result(b);                                                                                  \
+    }
+// The same at integer coordinates, from an integer-coordinate mode entry.
+#define TAVN_DEFINE_READ_AT_INT(b, a, family, ret, result) \
+    extern "C" ret TAVN_INT_COORD_FN(family, a)(const image_desc* d, tavn_int4 coord) { return result(b); }

@@ -6,16 +6,9 @@
 
 namespace tavn::TAVN_NS {
 
-#define TAVN_DEFINE_BILINEAR_ARRAY(b, n, f, a, family)                                                             \
-    extern "C" tavn_float4 TAVN_SAMPLER_FN(family, n, f, a, _transposed)(const image_desc* d, tavn_float4 coord) { \
-        return bilinear_read_array<b>(d, coord);                                                                   \
-    }
-TAVN_LINEAR_SAMPLERS(TAVN_DEFINE_BILINEAR_ARRAY, read_2d_arr_ff)
-
-#define TAVN_DEFINE_LINEAR_1D_ARRAY(b, n, f, a, family)                                                            \
-    extern "C" tavn_float4 TAVN_SAMPLER_FN(family, n, f, a, _transposed)(const image_desc* d, tavn_float4 coord) { \
-        return linear_read_1d_array<b>(d, coord);                                                                  \
-    }
-TAVN_LINEAR_CLAMP_SAMPLERS(TAVN_DEFINE_LINEAR_1D_ARRAY, read_1d_arr_ff)
+#define TAVN_BILINEAR_ARRAY(b) bilinear_read_array<b>(d, coord)
+#define TAVN_LINEAR_1D_ARRAY(b) linear_read_1d_array<b>(d, coord)
+TAVN_LINEAR_SAMPLERS(TAVN_DEFINE_READ, read_2d_arr_ff, tavn_float4, TAVN_BILINEAR_ARRAY)
+TAVN_LINEAR_CLAMP_SAMPLERS(TAVN_DEFINE_READ, read_1d_arr_ff, tavn_float4, TAVN_LINEAR_1D_ARRAY)
 
 }  // namespace tavn::TAVN_NS

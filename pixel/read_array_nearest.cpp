@@ -6,16 +6,7 @@
 
 namespace tavn::TAVN_NS {
 
-#define TAVN_DEFINE_READ_ARR_FF(b, n, f, a, family)                                                                \
-    extern "C" tavn_float4 TAVN_SAMPLER_FN(family, n, f, a, _transposed)(const image_desc* d, tavn_float4 coord) { \
-        return nearest_read_array_ff<b>(d, coord);                                                                 \
-    }
-TAVN_NEAREST_SAMPLERS(TAVN_DEFINE_READ_ARR_FF, read_2d_arr_ff)
-
-#define TAVN_DEFINE_READ_ARR_FI(b, a, family)                                                   \
-    extern "C" tavn_float4 TAVN_INT_COORD_FN(family, a)(const image_desc* d, tavn_int4 coord) { \
-        return nearest_read_array_fi<b>(d, to_i4(coord));                                       \
-    }
-TAVN_INT_COORD_MODES(TAVN_DEFINE_READ_ARR_FI, read_2d_arr_fi)
+TAVN_NEAREST_SAMPLERS(TAVN_DEFINE_READ, read_2d_arr_ff, tavn_float4, TAVN_FF_ARR)
+TAVN_INT_COORD_MODES(TAVN_DEFINE_READ_AT_INT, read_2d_arr_fi, tavn_float4, TAVN_FI_ARR)
 
 }  // namespace tavn::TAVN_NS

@@ -7,42 +7,35 @@
 
 namespace tavn::TAVN_NS {
 
-// Float coordinates, every nearest sampler. colour: the twin's expression.
-#define TAVN_DEFINE_READ_XF(b, n, f, a, family, ret, convert, wrap, colour)                                \
-    extern "C" ret TAVN_SAMPLER_FN(family, n, f, a, _transposed)(const image_desc* d, tavn_float4 coord) { \
-        return wrap(convert(colour));                                                                      \
-    }
-#define TAVN_FF_2D(b) nearest_read_ff<b, 2>(d, coord)
-#define TAVN_FF_3D(b) nearest_read_ff<b, 3>(d, coord)
-#define TAVN_FF_ARR(b) nearest_read_array_ff<b>(d, coord)
-#define TAVN_DEFINE_READ_IF(b, n, f, a, family, colour) \
-    TAVN_DEFINE_READ_XF(b, n, f, a, family, tavn_int4, int_convert, to_int4, colour(b))
-#define TAVN_DEFINE_READ_UF(b, n, f, a, family, colour) \
-    TAVN_DEFINE_READ_XF(b, n, f, a, family, tavn_uint4, uint_convert, to_uint4, colour(b))
+#define TAVN_SIGNED(colour) to_int4(int_convert(colour))
+#define TAVN_UNSIGNED(colour) to_uint4(uint_convert(colour))
 
-TAVN_NEAREST_SAMPLERS(TAVN_DEFINE_READ_IF, read_2d_if, TAVN_FF_2D)
-TAVN_NEAREST_SAMPLERS(TAVN_DEFINE_READ_IF, read_3d_if, TAVN_FF_3D)
-TAVN_NEAREST_SAMPLERS(TAVN_DEFINE_READ_IF, read_2d_arr_if, TAVN_FF_ARR)
-TAVN_NEAREST_SAMPLERS(TAVN_DEFINE_READ_UF, read_2d_uf, TAVN_FF_2D)
-TAVN_NEAREST_SAMPLERS(TAVN_DEFINE_READ_UF, read_3d_uf, TAVN_FF_3D)
-TAVN_NEAREST_SAMPLERS(TAVN_DEFINE_READ_UF, read_2d_arr_uf, TAVN_FF_ARR)
+// Float coordinates, every nearest sampler.
+#define TAVN_IF_2D(b) TAVN_SIGNED(TAVN_FF_2D(b))
+#define TAVN_IF_3D(b) TAVN_SIGNED(TAVN_FF_3D(b))
+#define TAVN_IF_ARR(b) TAVN_SIGNED(TAVN_FF_ARR(b))
+#define TAVN_UF_2D(b) TAVN_UNSIGNED(TAVN_FF_2D(b))
+#define TAVN_UF_3D(b) TAVN_UNSIGNED(TAVN_FF_3D(b))
+#define TAVN_UF_ARR(b) TAVN_UNSIGNED(TAVN_FF_ARR(b))
+TAVN_NEAREST_SAMPLERS(TAVN_DEFINE_READ, read_2d_if, tavn_int4, TAVN_IF_2D)
+TAVN_NEAREST_SAMPLERS(TAVN_DEFINE_READ, read_3d_if, tavn_int4, TAVN_IF_3D)
+TAVN_NEAREST_SAMPLERS(TAVN_DEFINE_READ, read_2d_arr_if, tavn_int4, TAVN_IF_ARR)
+TAVN_NEAREST_SAMPLERS(TAVN_DEFINE_READ, read_2d_uf, tavn_uint4, TAVN_UF_2D)
+TAVN_NEAREST_SAMPLERS(TAVN_DEFINE_READ, read_3d_uf, tavn_uint4, TAVN_UF_3D)
+TAVN_NEAREST_SAMPLERS(TAVN_DEFINE_READ, read_2d_arr_uf, tavn_uint4, TAVN_UF_ARR)
 
 // Integer coordinates: clamp_none, clamp, clamp_edge.
-#define TAVN_DEFINE_READ_XI(b, a, family, ret, convert, wrap, colour) \
-    extern "C" ret TAVN_INT_COORD_FN(family, a)(const image_desc* d, tavn_int4 coord) { return wrap(convert(colour)); }
-#define TAVN_FI_2D(b) nearest_read_fi<b, 2>(d, to_i4(coord))
-#define TAVN_FI_3D(b) nearest_read_fi<b, 3>(d, to_i4(coord))
-#define TAVN_FI_ARR(b) nearest_read_array_fi<b>(d, to_i4(coord))
-#define TAVN_DEFINE_READ_II(b, a, family, colour) \
-    TAVN_DEFINE_READ_XI(b, a, family, tavn_int4, int_convert, to_int4, colour(b))
-#define TAVN_DEFINE_READ_UI(b, a, family, colour) \
-    TAVN_DEFINE_READ_XI(b, a, family, tavn_uint4, uint_convert, to_uint4, colour(b))
-
-TAVN_INT_COORD_MODES(TAVN_DEFINE_READ_II, read_2d_ii, TAVN_FI_2D)
-TAVN_INT_COORD_MODES(TAVN_DEFINE_READ_II, read_3d_ii, TAVN_FI_3D)
-TAVN_INT_COORD_MODES(TAVN_DEFINE_READ_II, read_2d_arr_ii, TAVN_FI_ARR)
-TAVN_INT_COORD_MODES(TAVN_DEFINE_READ_UI, read_2d_ui, TAVN_FI_2D)
-TAVN_INT_COORD_MODES(TAVN_DEFINE_READ_UI, read_3d_ui, TAVN_FI_3D)
-TAVN_INT_COORD_MODES(TAVN_DEFINE_READ_UI, read_2d_arr_ui, TAVN_FI_ARR)
+#define TAVN_II_2D(b) TAVN_SIGNED(TAVN_FI_2D(b))
+#define TAVN_II_3D(b) TAVN_SIGNED(TAVN_FI_3D(b))
+#define TAVN_II_ARR(b) TAVN_SIGNED(TAVN_FI_ARR(b))
+#define TAVN_UI_2D(b) TAVN_UNSIGNED(TAVN_FI_2D(b))
+#define TAVN_UI_3D(b) TAVN_UNSIGNED(TAVN_FI_3D(b))
+#define TAVN_UI_ARR(b) TAVN_UNSIGNED(TAVN_FI_ARR(b))
+TAVN_INT_COORD_MODES(TAVN_DEFINE_READ_AT_INT, read_2d_ii, tavn_int4, TAVN_II_2D)
+TAVN_INT_COORD_MODES(TAVN_DEFINE_READ_AT_INT, read_3d_ii, tavn_int4, TAVN_II_3D)
+TAVN_INT_COORD_MODES(TAVN_DEFINE_READ_AT_INT, read_2d_arr_ii, tavn_int4, TAVN_II_ARR)
+TAVN_INT_COORD_MODES(TAVN_DEFINE_READ_AT_INT, read_2d_ui, tavn_uint4, TAVN_UI_2D)
+TAVN_INT_COORD_MODES(TAVN_DEFINE_READ_AT_INT, read_3d_ui, tavn_uint4, TAVN_UI_3D)
+TAVN_INT_COORD_MODES(TAVN_DEFINE_READ_AT_INT, read_2d_arr_ui, tavn_uint4, TAVN_UI_ARR)
 
 }  // namespace tavn::TAVN_NS

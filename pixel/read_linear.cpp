@@ -7,17 +7,10 @@
 
 namespace tavn::TAVN_NS {
 
-#define TAVN_DEFINE_BILINEAR(b, n, f, a, family)                                                                   \
-    extern "C" tavn_float4 TAVN_SAMPLER_FN(family, n, f, a, _transposed)(const image_desc* d, tavn_float4 coord) { \
-        return bilinear_read_2d<b>(d, coord);                                                                      \
-    }
-TAVN_LINEAR_SAMPLERS(TAVN_DEFINE_BILINEAR, read_2d_ff)
-
-#define TAVN_DEFINE_LINEAR_1D(b, n, f, a, family)                                                                  \
-    extern "C" tavn_float4 TAVN_SAMPLER_FN(family, n, f, a, _transposed)(const image_desc* d, tavn_float4 coord) { \
-        return linear_read_1d<b>(d, coord);                                                                        \
-    }
-TAVN_LINEAR_CLAMP_SAMPLERS(TAVN_DEFINE_LINEAR_1D, read_1d_ff)
+#define TAVN_BILINEAR_2D(b) bilinear_read_2d<b>(d, coord)
+#define TAVN_LINEAR_1D(b) linear_read_1d<b>(d, coord)
+TAVN_LINEAR_SAMPLERS(TAVN_DEFINE_READ, read_2d_ff, tavn_float4, TAVN_BILINEAR_2D)
+TAVN_LINEAR_CLAMP_SAMPLERS(TAVN_DEFINE_READ, read_1d_ff, tavn_float4, TAVN_LINEAR_1D)
 
 extern "C" tavn_float4 TAVN_FN(__read_2d_ff_unnormalized_linear_clamp_edge)(const image_desc* d, tavn_float4 coord) {
     return bilinear_read_2d<TAVN_SAMPLER_BITS(tavn_clamp_edge, 0, 1)>(d, coord);

@@ -79,3 +79,11 @@ TAVN_INLINE f4 nearest_read_array_fi(const image_desc* d, i4 idx) {
 }
 
 }  // namespace tavn::TAVN_NS
+
+// The nearest colours as results of the read definitions (samplers.h).
+#define TAVN_FF_2D(b) nearest_read_ff<b, 2>(d, coord)
+#define TAVN_FF_3D(b) nearest_read_ff<b, 3>(d, coord)
+#define TAVN_FF_ARR(b) nearest_read_array_ff<b>(d, coord)
+#define TAVN_FI_2D(b) nearest_read_fi<b, 2>(d, to_i4(coord))
+#define TAVN_FI_3D(b) nearest_read_fi<b, 3>(d, to_i4(coord))
+#define TAVN_FI_ARR(b) nearest_read_array_fi<b>(d, to_i4(coord))

@@ -4,10 +4,7 @@
 
 namespace tavn::TAVN_NS {
 
-#define TAVN_DEFINE_TRILINEAR(b, n, f, a, family)                                                                  \
-    extern "C" tavn_float4 TAVN_SAMPLER_FN(family, n, f, a, _transposed)(const image_desc* d, tavn_float4 coord) { \
-        return trilinear_read<b>(d, coord);                                                                        \
-    }
-TAVN_LINEAR_SAMPLERS(TAVN_DEFINE_TRILINEAR, read_3d_ff)
+#define TAVN_TRILINEAR(b) trilinear_read<b>(d, coord)
+TAVN_LINEAR_SAMPLERS(TAVN_DEFINE_READ, read_3d_ff, tavn_float4, TAVN_TRILINEAR)
 
 }  // namespace tavn::TAVN_NS
