@@ -22,8 +22,17 @@
     TAVN_DECLARE(ret, TAVN_SAMPLER_FN(read4_2d_ff, n, f, a, layout), (const image_desc*, tavn_float4, tavn_float4))
 #define TAVN_DECL_READ8(b, n, f, a, layout, ret) \
     TAVN_DECLARE(ret, TAVN_SAMPLER_FN(read8_2d_ff, n, f, a, layout), (const image_desc*, tavn_float8, tavn_float8))
-// families whose signatures are fixed by later work
-#define TAVN_DECL_PENDING(b, n, f, a, family, layout) TAVN_DECLARE(void, TAVN_SAMPLER_FN(family, n, f, a, layout), ())
+// four-wide 3D reads
+#define TAVN_DECL_READ4_3D(b, n, f, a, layout, ret)                 \
+    TAVN_DECLARE(ret, TAVN_SAMPLER_FN(read4_3d_ff, n, f, a, layout), \
+                 (const image_desc*, tavn_float4, tavn_float4, tavn_float4))
+// span reads
+#define TAVN_READ_ARRAY_PARAMS (const image_desc*, int32_t, uintptr_t, float*, tavn_float4, tavn_float4)
+#define TAVN_READ_ARRAY_TRANSPOSED_PARAMS \
+    (const image_desc*, int32_t, uintptr_t, float*, float*, float*, float*, tavn_float4, tavn_float4)
+#define TAVN_DECL_READ_ARRAY(b, n, f, a, unused)                                                      \
+    TAVN_DECLARE(int32_t, TAVN_SAMPLER_FN(read_array_2d_ff, n, f, a, ), TAVN_READ_ARRAY_PARAMS) \
+    TAVN_DECLARE(int32_t, TAVN_SAMPLER_FN(read_array_2d_ff, n, f, a, _transposed), TAVN_READ_ARRAY_TRANSPOSED_PARAMS)
 
 TAVN_FLOAT_SAMPLERS(TAVN_DECL_READ_F, read_2d_ff, tavn_float4)
 TAVN_LINEAR_CLAMP_SAMPLERS(TAVN_DECL_READ_F, read_1d_ff, tavn_float4)
@@ -52,10 +61,9 @@ TAVN_FLOAT_SAMPLERS(TAVN_DECL_READ4, _transposed, planes4)
 TAVN_FLOAT_SAMPLERS(TAVN_DECL_READ8, , colors8)
 TAVN_FLOAT_SAMPLERS(TAVN_DECL_READ8, _transposed, planes8)
 
-TAVN_FLOAT_SAMPLERS(TAVN_DECL_PENDING, read4_3d_ff, )
-TAVN_FLOAT_SAMPLERS(TAVN_DECL_PENDING, read4_3d_ff, _transposed)
-TAVN_FLOAT_SAMPLERS(TAVN_DECL_PENDING, read_array_2d_ff, )
-TAVN_FLOAT_SAMPLERS(TAVN_DECL_PENDING, read_array_2d_ff, _transposed)
+TAVN_FLOAT_SAMPLERS(TAVN_DECL_READ4_3D, , colors4)
+TAVN_FLOAT_SAMPLERS(TAVN_DECL_READ4_3D, _transposed, planes4)
+TAVN_FLOAT_SAMPLERS(TAVN_DECL_READ_ARRAY, )
 
 // The interleaved block's one-pixel linear clamp-to-edge read (in no table),
 // called by the interleaved linear clamp-to-edge span reads only.

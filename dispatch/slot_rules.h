@@ -64,6 +64,10 @@ union slot {
     tavn_read_ui_fn read_ui;
     tavn_read4_fn read4;
     tavn_read4_transposed_fn read4_transposed;
+    tavn_read4_3d_fn read4_3d;
+    tavn_read4_3d_transposed_fn read4_3d_transposed;
+    tavn_read_array_fn read_array;
+    tavn_read_array_transposed_fn read_array_transposed;
     tavn_read8_fn read8;
     tavn_read8_transposed_fn read8_transposed;
     tavn_write_fi_fn write_fi;
@@ -85,6 +89,10 @@ union slot {
     constexpr slot(tavn_read_ui_fn f) : read_ui(f) {}
     constexpr slot(tavn_read4_fn f) : read4(f) {}
     constexpr slot(tavn_read4_transposed_fn f) : read4_transposed(f) {}
+    constexpr slot(tavn_read4_3d_fn f) : read4_3d(f) {}
+    constexpr slot(tavn_read4_3d_transposed_fn f) : read4_3d_transposed(f) {}
+    constexpr slot(tavn_read_array_fn f) : read_array(f) {}
+    constexpr slot(tavn_read_array_transposed_fn f) : read_array_transposed(f) {}
     constexpr slot(tavn_read8_fn f) : read8(f) {}
     constexpr slot(tavn_read8_transposed_fn f) : read8_transposed(f) {}
     constexpr slot(tavn_write_fi_fn f) : write_fi(f) {}

@@ -27,6 +27,29 @@ void write8_plain(tavn_slot f, const float v[4][8], const image_desc* d, tavn_in
 
 }  // namespace
 
+colors4 call_read4(level, tavn_slot f, const image_desc* d, tavn_float4 x, tavn_float4 y) {
+    return as<tavn_read4_fn>(f)(d, x, y);
+}
+planes4 call_read4_transposed(level, tavn_slot f, const image_desc* d, tavn_float4 x, tavn_float4 y) {
+    return as<tavn_read4_transposed_fn>(f)(d, x, y);
+}
+colors4 call_read4_3d(level, tavn_slot f, const image_desc* d, tavn_float4 x, tavn_float4 y, tavn_float4 z) {
+    return as<tavn_read4_3d_fn>(f)(d, x, y, z);
+}
+planes4 call_read4_3d_transposed(level, tavn_slot f, const image_desc* d, tavn_float4 x, tavn_float4 y,
+                                 tavn_float4 z) {
+    return as<tavn_read4_3d_transposed_fn>(f)(d, x, y, z);
+}
+int32_t call_read_array(level, tavn_slot f, const image_desc* d, int32_t start, uintptr_t count, float* out_colors,
+                        tavn_float4 origin, tavn_float4 step) {
+    return as<tavn_read_array_fn>(f)(d, start, count, out_colors, origin, step);
+}
+int32_t call_read_array_transposed(level, tavn_slot f, const image_desc* d, int32_t start, uintptr_t count,
+                                   float* out_r, float* out_g, float* out_b, float* out_a, tavn_float4 origin,
+                                   tavn_float4 step) {
+    return as<tavn_read_array_transposed_fn>(f)(d, start, count, out_r, out_g, out_b, out_a, origin, step);
+}
+
 colors8 call_read8(level l, tavn_slot f, const image_desc* d, const float x[8], const float y[8]) {
     return l == level::avx10 ? avx_calls::read8(f, d, x, y) : read8_plain<colors8>(f, d, x, y);
 }

@@ -130,6 +130,20 @@ private:
     char* data_ = nullptr;
 };
 
+// Calls of the four-wide and span families. Tests, benchmarks and the
+// example call these slots only through here, so that how their values
+// travel is settled in one place.
+colors4 call_read4(level l, tavn_slot f, const image_desc* d, tavn_float4 x, tavn_float4 y);
+planes4 call_read4_transposed(level l, tavn_slot f, const image_desc* d, tavn_float4 x, tavn_float4 y);
+colors4 call_read4_3d(level l, tavn_slot f, const image_desc* d, tavn_float4 x, tavn_float4 y, tavn_float4 z);
+planes4 call_read4_3d_transposed(level l, tavn_slot f, const image_desc* d, tavn_float4 x, tavn_float4 y,
+                                 tavn_float4 z);
+int32_t call_read_array(level l, tavn_slot f, const image_desc* d, int32_t start, uintptr_t count, float* out_colors,
+                        tavn_float4 origin, tavn_float4 step);
+int32_t call_read_array_transposed(level l, tavn_slot f, const image_desc* d, int32_t start, uintptr_t count,
+                                   float* out_r, float* out_g, float* out_b, float* out_a, tavn_float4 origin,
+                                   tavn_float4 step);
+
 // Calls of the eight-lane families. An AVX-level function takes its
 // eight-lane vectors in 256-bit registers, which only AVX code can pass:
 // these calls pick the right calling code for the level.

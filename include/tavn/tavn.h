@@ -191,6 +191,17 @@ typedef tavn_uint4 (*tavn_read_ui_fn)(const image_desc *desc, tavn_int4 coord);
 /* four-wide 2D reads; the 64-byte pack returns through a hidden pointer */
 typedef colors4 (*tavn_read4_fn)(const image_desc *desc, tavn_float4 x, tavn_float4 y);
 typedef planes4 (*tavn_read4_transposed_fn)(const image_desc *desc, tavn_float4 x, tavn_float4 y);
+/* four-wide 3D reads: x, y, z of the four samples */
+typedef colors4 (*tavn_read4_3d_fn)(const image_desc *desc, tavn_float4 x, tavn_float4 y, tavn_float4 z);
+typedef planes4 (*tavn_read4_3d_transposed_fn)(const image_desc *desc, tavn_float4 x, tavn_float4 y,
+                                               tavn_float4 z);
+/* span reads: sample e at origin + step * (start + e), count rounded up to
+ * whole groups of four; outputs 16-byte aligned; the result is always 0 */
+typedef int32_t (*tavn_read_array_fn)(const image_desc *desc, int32_t start, uintptr_t count, float *out_colors,
+                                      tavn_float4 origin, tavn_float4 step);
+typedef int32_t (*tavn_read_array_transposed_fn)(const image_desc *desc, int32_t start, uintptr_t count,
+                                                 float *out_r, float *out_g, float *out_b, float *out_a,
+                                                 tavn_float4 origin, tavn_float4 step);
 /* eight-wide 2D reads; an AVX-level slot must be called from AVX code */
 typedef colors8 (*tavn_read8_fn)(const image_desc *desc, tavn_float8 x, tavn_float8 y);
 typedef planes8 (*tavn_read8_transposed_fn)(const image_desc *desc, tavn_float8 x, tavn_float8 y);

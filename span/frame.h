@@ -1,0 +1,104 @@
+// What every span read shares: the group count, the sample indices, the
+// sample positions and the stores of one group.
+//
+// Sample e of a span lies at origin + step * (start + e); samples are read
+// in groups of four, lane k of group g being sample 4g + k, and every group
+// is written whole with aligned 16-byte stores.
+#pragma once
+
+#include "dispatch/catalogue.h"
+#include "simd/vec.h"
+#include "wide2d/read4.h"
+
+namespace tavn::TAVN_NS::span {
+
+// (count + 3) / 4 in the width of count: a count within 3 of the top wraps
+// to no group at all.
+TAVN_INLINE uintptr_t group_count(uintptr_t count) { return (count + 3) / 4; }
+
+TAVN_INLINE const char* consts(const image_desc* d) { return static_cast<const char*>(d->const_vectors); }
+
+// float(start + lane_index), the int32 sum wrapping, converted in the
+// current rounding mode.
+TAVN_INLINE f4 first_sample_index(const image_desc* d, int32_t start) {
+    return to_float(iadd(i4_splat(start), load4i(consts(d) + TAVN_CONST_LANE_INDEX)));
+}
+
+// The next group's indices: fours read anew through the descriptor.
+TAVN_INLINE f4 next_sample_index(const image_desc* d, f4 t) { return add(t, load4(consts(d) + TAVN_CONST_FOURS)); }
+
+// Lane 0 or 1 of a vector in every lane.
+template <int K>
+TAVN_INLINE f4 spread(f4 v) {
+    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(K, K, K, K));
+}
+
+// The positions of one group along one axis: o + d * t, product rounded
+// before the sum.
+TAVN_INLINE f4 position(f4 o, f4 d, f4 t) { return add(o, mul(d, t)); }
+
+// The outputs of a span: interleaved, 64 bytes per group; transposed, 16
+// bytes per group in each of four planes.
+template <bool Transposed>
+struct output;
+
+template <>
+struct output<false> {
+    float* colors;
+    // group g's four colours
+    TAVN_INLINE void store(uintptr_t g, const colors4& c) const {
+        float* p = colors + 16 * g;
+        _mm_store_ps(p, c.color[0]);
+        _mm_store_ps(p + 4, c.color[1]);
+        _mm_store_ps(p + 8, c.color[2]);
+        _mm_store_ps(p + 12, c.color[3]);
+    }
+    // the same colour in the four lanes of group g
+    TAVN_INLINE void store_color(uintptr_t g, f4 color) const {
+        float* p = colors + 16 * g;
+        _mm_store_ps(p, color);
+        _mm_store_ps(p + 4, color);
+        _mm_store_ps(p + 8, color);
+        _mm_store_ps(p + 12, color);
+    }
+};
+
+template <>
+struct output<true> {
+    float *r, *g, *b, *a;
+    TAVN_INLINE void store(uintptr_t k, const planes4& p) const {
+        _mm_store_ps(r + 4 * k, p.plane[0]);
+        _mm_store_ps(g + 4 * k, p.plane[1]);
+        _mm_store_ps(b + 4 * k, p.plane[2]);
+        _mm_store_ps(a + 4 * k, p.plane[3]);
+    }
+    // one group's planes given as vectors
+    TAVN_INLINE void store_planes(uintptr_t k, f4 pr, f4 pg, f4 pb, f4 pa) const {
+        _mm_store_ps(r + 4 * k, pr);
+        _mm_store_ps(g + 4 * k, pg);
+        _mm_store_ps(b + 4 * k, pb);
+        _mm_store_ps(a + 4 * k, pa);
+    }
+    // the same colour (R, G, B, A) in the four lanes of group k
+    TAVN_INLINE void store_color(uintptr_t k, f4 color) const {
+        store_planes(k, spread<0>(color), spread<1>(color), _mm_shuffle_ps(color, color, 0xAA),
+                     _mm_shuffle_ps(color, color, 0xFF));
+    }
+};
+
+}  // namespace tavn::TAVN_NS::span
+
+// The exported span reads of one sampler from an implementation template
+// `impl<bits, transposed>(d, start, count, output, origin, step)`.
+#define TAVN_DEFINE_SPAN(b, n, f, a, impl)                                                                         \
+    extern "C" int32_t TAVN_SAMPLER_FN(read_array_2d_ff, n, f, a, )(const image_desc* d, int32_t start,            \
+                                                                    uintptr_t count, float* out_colors,           \
+                                                                    tavn_float4 origin, tavn_float4 step) {       \
+        return impl<b, false>(d, start, count, tavn::TAVN_NS::span::output<false>{out_colors}, origin, step);     \
+    }                                                                                                              \
+    extern "C" int32_t TAVN_SAMPLER_FN(read_array_2d_ff, n, f, a, _transposed)(                                    \
+        const image_desc* d, int32_t start, uintptr_t count, float* out_r, float* out_g, float* out_b,             \
+        float* out_a, tavn_float4 origin, tavn_float4 step) {                                                      \
+        return impl<b, true>(d, start, count, tavn::TAVN_NS::span::output<true>{out_r, out_g, out_b, out_a},       \
+                             origin, step);                                                                        \
+    }
