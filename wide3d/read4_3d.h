@@ -1,0 +1,53 @@
+// Machinery shared by the four-wide 3D reads: voxel offsets per lane, the
+// opaque result pack, and the one definition of every exported member.
+//
+// Like the 2D reads, these work on planes (lane k for sample k): only R, and
+// A at the border, carry values; G and B are 0 and the pack is formed once
+// at the end, so the transposed result is the interleaved one transposed.
+#pragma once
+
+#include "wide2d/read4.h"
+
+namespace tavn::TAVN_NS {
+
+// The low halves of row_pitch and slice_pitch, each in every lane, from the
+// two pitches read as one vector.
+struct pitches {
+    i4 row, slice;
+};
+TAVN_INLINE pitches pitches_of(const image_desc* d) {
+    const i4 p = load4i(&d->row_pitch);
+    return {ibroadcast<0>(p), ibroadcast<2>(p)};
+}
+
+// Per-lane byte offsets from data, ready for single loads. A voxel's offset
+// is column_offsets(i) + pitch_offsets(j, row) + pitch_offsets(k, slice).
+TAVN_INLINE lane_offsets to_lane_offsets(off4 o) {
+    lane_offsets l;
+    store(l.at, o);
+    return l;
+}
+
+// An all-ones lane where the index is negative (outside, by the marking of
+// nearest_index and linear_taps under clamp).
+TAVN_INLINE i4 negative(i4 v) { return _mm_srai_epi32(v, 31); }
+
+// The pack of an R plane whose lanes are all opaque: (r, 0, 0, 1.0).
+template <bool Transposed>
+TAVN_INLINE pack_t<Transposed> pack_opaque(f4 r) {
+    if constexpr (Transposed) {
+        return pack<true>({r, f4_splat(1.0f)});
+    } else {
+        return colors_opaque(r);
+    }
+}
+
+}  // namespace tavn::TAVN_NS
+
+// The exported member of a sampler entry: `read` is the family's template,
+// instantiated for the entry's bits and the layout.
+#define TAVN_DEFINE_READ4_3D(b, n, f, a, layout, transposed, read)                                                  \
+    extern "C" pack_t<transposed> TAVN_SAMPLER_FN(read4_3d_ff, n, f, a, layout)(const image_desc* d, tavn_float4 x, \
+                                                                                tavn_float4 y, tavn_float4 z) {     \
+        return read<b, transposed>(d, x, y, z);                                                                     \
+    }

@@ -1,0 +1,72 @@
+// Four-wide trilinear reads of 3D images, every linear sampler, interleaved
+// and transposed. Each axis's taps and weight are linear_taps' per lane;
+// all eight taps of every lane are loaded and all seven blends run, x
+// first, then y, then z, whatever the weights: no tap and no blend is
+// skipped, so a voxel blended with itself goes through every operation.
+#include "dispatch/catalogue.h"
+#include "wide3d/read4_3d.h"
+
+namespace tavn::TAVN_NS {
+
+namespace {
+
+// The eight taps p000..p111 of one channel as planes, tap b holding the x
+// bit in bit 0, the y bit in bit 1 and the z bit in bit 2.
+struct tap_planes {
+    f4 p[8];
+};
+
+// c00, c10, c01, c11 along x; c0, c1 along y; then along z.
+TAVN_INLINE f4 trilinear_blend(const tap_planes& t, f4 wx, f4 wy, f4 wz) {
+    const f4 c00 = lerp(t.p[0], t.p[1], wx), c10 = lerp(t.p[2], t.p[3], wx);
+    const f4 c01 = lerp(t.p[4], t.p[5], wx), c11 = lerp(t.p[6], t.p[7], wx);
+    const f4 c0 = lerp(c00, c10, wy), c1 = lerp(c01, c11, wy);
+    return lerp(c0, c1, wz);
+}
+
+template <int Bits, bool Transposed>
+TAVN_INLINE pack_t<Transposed> read4_3d_linear(const image_desc* d, f4 x, f4 y, f4 z) {
+    using s = sampler<Bits>;
+    constexpr int addr = s::addr;
+    // unnormalized clamp_none and clamp leave size unread, clamp_none max_index
+    const f4 size = (s::normalized || addr == clamp_edge) ? desc_size(d) : f4_zero();
+    const i4 max_index = addr != clamp_none ? desc_max_index(d) : i4_zero();
+    const taps tx = linear_taps<addr, s::normalized>(x, broadcast<0>(size), ibroadcast<0>(max_index));
+    const taps ty = linear_taps<addr, s::normalized>(y, broadcast<1>(size), ibroadcast<1>(max_index));
+    const taps tz = linear_taps<addr, s::normalized>(z, broadcast<2>(size), ibroadcast<2>(max_index));
+
+    const pitches p = pitches_of(d);
+    const off4 ox[2] = {column_offsets(tx.i0), column_offsets(tx.i1)};
+    const off4 oy[2] = {pitch_offsets(ty.i0, p.row), pitch_offsets(ty.i1, p.row)};
+    const off4 oz[2] = {pitch_offsets(tz.i0, p.slice), pitch_offsets(tz.i1, p.slice)};
+    const off4 oyz[4] = {add(oy[0], oz[0]), add(oy[1], oz[0]), add(oy[0], oz[1]), add(oy[1], oz[1])};
+    const auto offsets = [&](int b) { return to_lane_offsets(add(ox[b & 1], oyz[b >> 1])); };
+
+    tap_planes r;
+    if constexpr (addr == clamp) {
+        // border_mask per tap: a tap with an outside index in a lane reads
+        // nothing there and is border_color, which still takes its weight;
+        // alpha is blended like R
+        const i4 ix[2] = {tx.i0, tx.i1}, iy[2] = {ty.i0, ty.i1}, iz[2] = {tz.i0, tz.i1};
+        tap_planes a;
+        const f4 one = f4_splat(1.0f);
+        const auto fetch = [&](int b) {
+            const i4 out = negative(bor(ix[b & 1], bor(iy[(b >> 1) & 1], iz[b >> 2])));
+            r.p[b] = gather_plane_masked(d, offsets(b), ~mask_bits(out) & 15);
+            a.p[b] = bandnot(as_f4(out), one);
+        };
+        fetch(0), fetch(1), fetch(2), fetch(3), fetch(4), fetch(5), fetch(6), fetch(7);
+        return pack<Transposed>({trilinear_blend(r, tx.w, ty.w, tz.w), trilinear_blend(a, tx.w, ty.w, tz.w)});
+    } else {
+        const auto fetch = [&](int b) { r.p[b] = gather_plane(d, offsets(b)); };
+        fetch(0), fetch(1), fetch(2), fetch(3), fetch(4), fetch(5), fetch(6), fetch(7);
+        return pack_opaque<Transposed>(trilinear_blend(r, tx.w, ty.w, tz.w));
+    }
+}
+
+}  // namespace
+
+TAVN_LINEAR_SAMPLERS(TAVN_DEFINE_READ4_3D, , false, read4_3d_linear)
+TAVN_LINEAR_SAMPLERS(TAVN_DEFINE_READ4_3D, _transposed, true, read4_3d_linear)
+
+}  // namespace tavn::TAVN_NS

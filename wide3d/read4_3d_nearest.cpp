@@ -1,0 +1,37 @@
+// Four-wide nearest reads of 3D images, every nearest sampler, interleaved
+// and transposed. Each lane's voxel is nearest_index's on the three axes;
+// every lane is loaded by itself, four single loads, with no run test.
+#include "dispatch/catalogue.h"
+#include "wide3d/read4_3d.h"
+
+namespace tavn::TAVN_NS {
+
+namespace {
+
+template <int Bits, bool Transposed>
+TAVN_INLINE pack_t<Transposed> read4_3d_nearest(const image_desc* d, f4 x, f4 y, f4 z) {
+    using s = sampler<Bits>;
+    const f4 size = desc_size(d);
+    const i4 i = nearest_index<s::addr, s::normalized>(x, broadcast<0>(size));
+    const i4 j = nearest_index<s::addr, s::normalized>(y, broadcast<1>(size));
+    const i4 k = nearest_index<s::addr, s::normalized>(z, broadcast<2>(size));
+    const pitches p = pitches_of(d);
+    const lane_offsets o =
+        to_lane_offsets(add(column_offsets(i), add(pitch_offsets(j, p.row), pitch_offsets(k, p.slice))));
+
+    if constexpr (s::addr == clamp) {
+        // border_mask: a lane with an outside axis reads nothing
+        const i4 out = negative(bor(bor(i, j), k));
+        if (const int border_mask = mask_bits(out))
+            return pack<Transposed>(
+                {gather_plane_masked(d, o, ~border_mask & 15), bandnot(as_f4(out), f4_splat(1.0f))});
+    }
+    return pack_opaque<Transposed>(gather_plane(d, o));
+}
+
+}  // namespace
+
+TAVN_NEAREST_SAMPLERS(TAVN_DEFINE_READ4_3D, , false, read4_3d_nearest)
+TAVN_NEAREST_SAMPLERS(TAVN_DEFINE_READ4_3D, _transposed, true, read4_3d_nearest)
+
+}  // namespace tavn::TAVN_NS
