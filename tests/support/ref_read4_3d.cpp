@@ -6,7 +6,7 @@
 
 namespace ref {
 
-float voxel(const image_desc& d, int32_t i, int32_t j, int32_t k) {
+uint32_t voxel_bits(const image_desc& d, int32_t i, int32_t j, int32_t k) {
     const uint32_t rp = static_cast<uint32_t>(d.row_pitch), sp = static_cast<uint32_t>(d.slice_pitch);
     uintptr_t at;
     if (sizeof(void*) == 4) {
@@ -19,18 +19,17 @@ float voxel(const image_desc& d, int32_t i, int32_t j, int32_t k) {
                              static_cast<uint64_t>(static_cast<uint32_t>(k)) * sp;
         at = reinterpret_cast<uintptr_t>(d.data) + static_cast<uintptr_t>(off);
     }
-    float v;
+    uint32_t v;
     std::memcpy(&v, reinterpret_cast<const void*>(at), 4);
     return v;
 }
 
 namespace {
 
-// channel_fill with the voxel's bits unchanged (no float return on the way,
-// which on i386 would pass the x87 unit and quiet a signalling NaN).
+// channel_fill with the voxel's bits unchanged.
 color voxel_color(const image_desc& d, int32_t i, int32_t j, int32_t k) {
     color c = channel_fill(0.0f);
-    const float v = voxel(d, i, j, k);
+    const uint32_t v = voxel_bits(d, i, j, k);
     std::memcpy(&c.v[0], &v, 4);
     return c;
 }
@@ -161,6 +160,30 @@ ref::colors4 call_transposed(level l, int bits, const image_desc& d, const lanes
     for (bool& f : a_all.free) f = false;
     if (auto r = agree(t, a_all, nan_any, l, TAVN_T_READ4_3D_FF + bits, in); !r)
         return r << "\n  (transposed against interleaved)";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult case_in_every_lane(int bits, const image_desc& d, const float at[3], const ref::color& want,
+                                              bool nan_any, check::coords& co) {
+    const bool norm = (bits & 8) != 0;
+    for (int lane = 0; lane < 5; ++lane) {  // lane 4: the case in all four
+        lanes3 in;
+        float* axes[3] = {in.x, in.y, in.z};
+        for (int k = 0; k < 4; ++k) {
+            for (int a = 0; a < 3; ++a) axes[a][k] = co.any(norm, d.size[a]);
+            if (!ref::read4_3d_callable(d, bits, in.x[k], in.y[k], in.z[k]))
+                for (int a = 0; a < 3; ++a) axes[a][k] = norm ? 0.5f : 0.5f * d.size[a];
+            if (k == lane || lane == 4)
+                for (int a = 0; a < 3; ++a) axes[a][k] = at[a];
+        }
+        ref::colors4 expect = ref::read4_3d(d, bits, in);
+        for (int k = 0; k < 4; ++k)
+            if (k == lane || lane == 4) expect.c[k] = want, expect.free[k] = false;
+        for (level l : check::levels())
+            if (auto r = both_layouts_agree(l, bits, d, in, expect, nan_any); !r)
+                return r << "\n  case at (" << at[0] << ", " << at[1] << ", " << at[2] << ") in lane "
+                         << (lane == 4 ? "0-3" : std::to_string(lane));
+    }
     return ::testing::AssertionSuccess();
 }
 

@@ -16,10 +16,12 @@ struct lanes3 {
     float x[4], y[4], z[4];
 };
 
-// The float32 of voxel (i, j, k) by the four-wide reads' address arithmetic:
-// only the low 32 bits of each pitch count; the 32-bit build wraps modulo
-// 2^32, the 64-bit build sign-extends i and multiplies j and k unsigned.
-float voxel(const image_desc& d, int32_t i, int32_t j, int32_t k);
+// The bits of the float32 of voxel (i, j, k) by the four-wide reads' address
+// arithmetic: only the low 32 bits of each pitch count; the 32-bit build
+// wraps modulo 2^32, the 64-bit build sign-extends i and multiplies j and k
+// unsigned. (Bits, not a float: a float returned on i386 passes the x87
+// unit, which quiets a signalling NaN.)
+uint32_t voxel_bits(const image_desc& d, int32_t i, int32_t j, int32_t k);
 
 // One lane of the nearest and of the trilinear member of a sampler.
 color read4_3d_nearest_lane(const image_desc& d, int bits, float x, float y, float z);
@@ -55,6 +57,12 @@ ref::colors4 call_transposed(level l, int bits, const image_desc& d, const lanes
 // matching any NaN when nan_any: the payload a blend keeps is not fixed).
 ::testing::AssertionResult both_layouts_agree(level l, int bits, const image_desc& d, const lanes3& in,
                                               const ref::colors4& want, bool nan_any);
+
+// One sample with a known colour in each lane position in turn, the other
+// lanes anywhere (within the limits of clamp_none) and held to the
+// reference, then in all four lanes, on every level and in both layouts.
+::testing::AssertionResult case_in_every_lane(int bits, const image_desc& d, const float at[3], const ref::color& want,
+                                              bool nan_any, check::coords& co);
 
 // The linear samplers blend NaNs, whose payloads are not fixed.
 inline bool blends(int bits) { return (bits & 16) != 0; }
