@@ -120,8 +120,9 @@ TEST(Read4_3D, ExtremeCoordinatesReadNothingOutside) {
                              -3e9f, 2147483648.0f, 16777217.0f, -0.0f, 0.5f,   1.0f};
     constexpr int n = sizeof extreme / sizeof extreme[0];
     std::mt19937 rng(3105);
+    const int shapes[][3] = {{1, 1, 1}, {3, 2, 2}, {2, 1, 3}};
     for (guard side : {guard::after, guard::before})
-        for (const int* dims : {(const int[3]){1, 1, 1}, (const int[3]){3, 2, 2}, (const int[3]){2, 1, 3}}) {
+        for (const auto& dims : shapes) {
             image img(dims[0], dims[1], dims[2], side);
             fill_random(img, rng, false);
             const image_desc d = img.desc_3d();
