@@ -187,4 +187,41 @@ TEST(Read4_3D, ClampWithEveryLaneOutsideReadsNoMemory) {
     munmap(none, 3 * page);
 }
 
+// The members read only the descriptor fields of their sampler: the host's
+// tables lie on a page that cannot be read, lane 3 of size and max_index is
+// garbage, and so are size (nearest: max_index; unnormalized clamp_none
+// trilinear: both; unnormalized clamp trilinear: size) where unread.
+TEST(Read4_3D, ReadsOnlyItsDescriptorFields) {
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    void* none = mmap(nullptr, page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(none, MAP_FAILED);
+    std::mt19937 rng(3107);
+    coords co(3108);
+    for (int round = 0; round < 12; ++round) {
+        image img(1 + rng() % 5, 1 + rng() % 4, 1 + rng() % 4, round & 1 ? guard::after : guard::before);
+        fill_random(img, rng, true);
+        const image_desc d = img.desc_3d();
+        for (int bits : read4_3d::all_bits) {
+            image_desc bare = d;
+            bare.const_vectors = none;
+            bare.mask_vectors = none;
+            bare.size[3] = nan_;
+            bare.max_index[3] = INT32_MIN;
+            const bool linear = read4_3d::blends(bits), norm = normalized(bits);
+            const bool size_read = !linear || norm || addr_of(bits) == ref::clamp_edge;
+            const bool max_read = linear && addr_of(bits) != ref::clamp_none;
+            for (int a = 0; a < 3; ++a) {
+                if (!size_read) bare.size[a] = nan_;
+                if (!max_read) bare.max_index[a] = a == 1 ? -1 : INT32_MAX;
+            }
+            for (int n = 0; n < 60; ++n) {
+                const lanes3 in = make_lanes(co, bits, d);
+                const ref::colors4 want = ref::read4_3d(d, bits, in);
+                for (level l : levels()) ASSERT_TRUE(read4_3d::both_layouts_agree(l, bits, bare, in, want, linear));
+            }
+        }
+    }
+    munmap(none, page);
+}
+
 }  // namespace
