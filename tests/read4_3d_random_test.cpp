@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cfenv>
 #include <cmath>
 #include <limits>
 
@@ -222,6 +223,46 @@ TEST(Read4_3D, ReadsOnlyItsDescriptorFields) {
         }
     }
     munmap(none, page);
+}
+
+// Floors and roundings to whole numbers do not follow the thread's rounding
+// mode on any level: under each mode the reads still match the reference
+// computed in that mode (up to the sign of a zero, which a blend with
+// border_color leaves to the compiler's assumption of the default mode).
+TEST(Read4_3D, EveryRoundingModeMatchesTheReferenceInThatMode) {
+    std::mt19937 rng(3109);
+    coords co(3110);
+    const int modes[] = {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
+    for (int round = 0; round < 24; ++round) {
+        const int w = 1 + rng() % 6, h = 1 + rng() % 5, dd = 1 + rng() % 5;
+        image img(w, h, dd, round & 1 ? guard::after : guard::before);
+        fill_random(img, rng, false);
+        const image_desc d = img.desc_3d();
+        const int mode = modes[round % 3];
+        for (int bits : read4_3d::all_bits)
+            for (int n = 0; n < 40; ++n) {
+                const lanes3 in = make_lanes(co, bits, d);
+                std::fesetround(mode);
+                const ref::colors4 want = ref::read4_3d(d, bits, in);
+                ref::colors4 got[3], got_t[3];
+                int k = 0;
+                for (level l : levels()) {
+                    got[k] = read4_3d::call(l, bits, d, in);
+                    got_t[k] = read4_3d::call_transposed(l, bits, d, in);
+                    ++k;
+                }
+                std::fesetround(FE_TONEAREST);
+                for (k = 0; k < static_cast<int>(levels().size()); ++k)
+                    for (int lane = 0; lane < 4; ++lane) {
+                        if (want.free[lane]) continue;
+                        ASSERT_TRUE(same_colour(got[k].c[lane], want.c[lane], true))
+                            << tavn_host::level_name(levels()[k]) << " bits " << bits << " mode " << mode << " lane "
+                            << lane << " got " << show(got[k].c[lane]) << " want " << show(want.c[lane]);
+                        ASSERT_TRUE(same_colour(got_t[k].c[lane], want.c[lane], true))
+                            << tavn_host::level_name(levels()[k]) << " transposed, bits " << bits << " mode " << mode;
+                    }
+            }
+    }
 }
 
 }  // namespace
