@@ -56,7 +56,10 @@ TAVN_INLINE pack_t<Transposed> read4_3d_linear(const image_desc* d, f4 x, f4 y, 
             a.p[b] = bandnot(as_f4(out), one);
         };
         fetch(0), fetch(1), fetch(2), fetch(3), fetch(4), fetch(5), fetch(6), fetch(7);
-        return pack<Transposed>({trilinear_blend(r, tx.w, ty.w, tz.w), trilinear_blend(a, tx.w, ty.w, tz.w)});
+        // G and B blend zeros: +0.0 for finite weights, NaN where a NaN or
+        // infinite coordinate made a weight NaN, as for every other channel
+        const f4 gb = mul(add(add(tx.w, ty.w), tz.w), f4_zero());
+        return pack_rgba<Transposed>(trilinear_blend(r, tx.w, ty.w, tz.w), gb, trilinear_blend(a, tx.w, ty.w, tz.w));
     } else {
         const auto fetch = [&](int b) { r.p[b] = gather_plane(d, offsets(b)); };
         fetch(0), fetch(1), fetch(2), fetch(3), fetch(4), fetch(5), fetch(6), fetch(7);

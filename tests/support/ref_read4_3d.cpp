@@ -70,12 +70,7 @@ color read4_3d_linear_lane(const image_desc& d, int bits, float x, float y, floa
     const color c00 = lerp(p[0], p[1], t[0].w), c10 = lerp(p[2], p[3], t[0].w);
     const color c01 = lerp(p[4], p[5], t[0].w), c11 = lerp(p[6], p[7], t[0].w);
     const color c0 = lerp(c00, c10, t[1].w), c1 = lerp(c01, c11, t[1].w);
-    color r = lerp(c0, c1, t[2].w);
-    // G and B are kept at +0.0, unblended: the blend of their zeros differs
-    // only where a weight is not finite (a NaN or infinite coordinate under
-    // clamp), and there it would make them NaN
-    r.v[1] = r.v[2] = 0.0f;
-    return r;
+    return lerp(c0, c1, t[2].w);
 }
 
 colors4 read4_3d(const image_desc& d, int bits, const lanes3& in) {
