@@ -179,11 +179,11 @@ TEST(Read4_3D, ClampWithEveryLaneOutsideReadsNoMemory) {
             }
             ref::colors4 want{};
             for (int k = 0; k < 4; ++k) {
-                // NaN weights make a linear lane NaN in R and A
+                // NaN weights make a linear lane NaN, payloads apart
                 const bool finite = std::isfinite(in.x[k]) && std::isfinite(in.y[k]) && std::isfinite(in.z[k]);
                 want.free[k] = read4_3d::blends(bits) && !finite;
             }
-            for (level l : levels()) ASSERT_TRUE(read4_3d::both_layouts_agree(l, bits, d, in, want, false));
+            for (level l : levels()) ASSERT_TRUE(read4_3d::both_layouts_agree(l, bits, d, in, want, true));
         }
     munmap(none, 3 * page);
 }
