@@ -38,8 +38,6 @@ using tavn::TAVN_NS::span::generic_span;
 
 #define TAVN_GENERIC_SPAN(b, n, f, a, unused) TAVN_DEFINE_SPAN(b, n, f, a, generic_span)
 TAVN_GENERIC_SPAN(0, unnormalized, nearest, clamp_none, )
-TAVN_GENERIC_SPAN(1, unnormalized, nearest, clamp, )  // until its row path lands
-TAVN_GENERIC_SPAN(9, normalized, nearest, clamp, )
 TAVN_GENERIC_SPAN(2, unnormalized, nearest, clamp_edge, )
 TAVN_GENERIC_SPAN(8, normalized, nearest, clamp_none, )
 TAVN_GENERIC_SPAN(10, normalized, nearest, clamp_edge, )

@@ -155,6 +155,20 @@ expect_fn from_reference(const image_desc& d, int bits) {
     };
 }
 
+expect_fn from_groups(std::vector<ref::colors4> groups) {
+    return [groups = std::move(groups)](uintptr_t g, const read4::lanes&) {
+        return g < groups.size() ? groups[g] : ref::colors4{};
+    };
+}
+
+ref::span_request request_of(const args& a) {
+    return ref::span_request{a.start, a.count, a.origin[0], a.origin[1], a.step[0], a.step[1]};
+}
+
+expect_fn from_span_reference(const image_desc& d, int bits, bool transposed, const args& a) {
+    return from_groups(ref::read_span(d, bits, transposed, request_of(a)));
+}
+
 std::string show(const args& a) {
     char buf[100];
     std::snprintf(buf, sizeof buf, "start %d count %llu", a.start, static_cast<unsigned long long>(a.count));
@@ -205,6 +219,12 @@ std::string show(const args& a) {
                                                const compare_options& o) {
     if (auto r = check_span(l, false, bits, d, a, from_read4(l, false, bits, d), o); !r) return r;
     return check_span(l, true, bits, d, a, from_read4(l, true, bits, d), o);
+}
+
+::testing::AssertionResult check_against_reference(level l, int bits, const image_desc& d, const args& a,
+                                                   const compare_options& o) {
+    if (auto r = check_span(l, false, bits, d, a, from_span_reference(d, bits, false, a), o); !r) return r;
+    return check_span(l, true, bits, d, a, from_span_reference(d, bits, true, a), o);
 }
 
 }  // namespace span_check

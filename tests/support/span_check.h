@@ -17,6 +17,7 @@
 #include "check.h"
 #include "read4_check.h"
 #include "ref_read4.h"
+#include "ref_span.h"
 
 namespace span_check {
 
@@ -103,6 +104,13 @@ expect_fn from_read4(level l, bool transposed, int bits, const image_desc& d);
 // The plain scalar reference of the four-wide read of the sampler.
 expect_fn from_reference(const image_desc& d, int bits);
 
+// Precomputed colours, group by group.
+expect_fn from_groups(std::vector<ref::colors4> groups);
+// The plain scalar reference of the whole span read (ref_span.h), which for
+// the specialised samplers follows their own paths.
+expect_fn from_span_reference(const image_desc& d, int bits, bool transposed, const args& a);
+ref::span_request request_of(const args& a);
+
 struct compare_options {
     bool nan_any = false;  // any NaN matches any NaN
     layout_options layout;
@@ -122,6 +130,10 @@ struct compare_options {
 // layout, level and sampler.
 ::testing::AssertionResult check_against_read4(level l, int bits, const image_desc& d, const args& a,
                                                const compare_options& o = {});
+
+// Both layouts of a level, each against the plain scalar span reference.
+::testing::AssertionResult check_against_reference(level l, int bits, const image_desc& d, const args& a,
+                                                   const compare_options& o = {});
 
 // The arguments as text, with the bits of every float.
 std::string show(const args& a);
