@@ -16,24 +16,6 @@ constexpr int span_bits[] = {0, 1, 2, 8, 9, 10, 11, 12, 16, 24, 25, 26, 27, 28};
 
 bool is_clamp_none(int bits) { return (bits & 7) == 0; }
 
-// Every position of every group, lanes past count included, lies where a
-// clamp_none read may go: inside for nearest, taps inside for linear.
-bool inside_for_clamp_none(const image_desc& d, int bits, const args& a) {
-    const float W = d.size[0], H = d.size[1];
-    const bool norm = bits & 8, linear = bits & 16;
-    span_check::sample_walk w(a.start);
-    for (uintptr_t g = 0; g < span_check::group_count(a.count); ++g, w.next()) {
-        const read4::lanes at = span_check::positions(a, w.t);
-        for (int k = 0; k < 4; ++k) {
-            const float x = norm ? at.x[k] * W : at.x[k], y = norm ? at.y[k] * H : at.y[k];
-            const bool ok = linear ? (x >= 0.5f && x <= W - 0.5f && y >= 0.5f && y <= H - 0.5f)
-                                   : (x >= 0.0f && x < W && y >= 0.0f && y < H);
-            if (!ok) return false;
-        }
-    }
-    return true;
-}
-
 // A span of exact coordinates: origin and step in sixteenths of a pixel
 // (normalized: in 1/256ths, the image sides powers of two), a unit row step
 // now and then so that the row path is taken.
@@ -74,11 +56,11 @@ args inside_span(std::mt19937& rng, const image_desc& d, int bits) {
     for (;;) {
         args a = exact_span(rng, d, bits);
         a.count = std::min<uintptr_t>(a.count, 12);
-        if (inside_for_clamp_none(d, bits, a)) return a;
+        if (span_check::inside_for_clamp_none(d, bits, a)) return a;
         a.start = 0;
         a.step[0] /= 8;
         a.step[1] /= 8;
-        if (inside_for_clamp_none(d, bits, a)) return a;
+        if (span_check::inside_for_clamp_none(d, bits, a)) return a;
     }
 }
 
