@@ -59,6 +59,34 @@ TAVN_INLINE bool unit_row_span(const image_desc* d, uintptr_t count, f4 o, f4 s)
 // Every lane of x at 0 or above.
 TAVN_INLINE int at_or_above_zero(f4 x) { return mask_bits(le(f4_zero(), x)); }
 
+// The groups of a direct run, from the current one on, that the run's own
+// group-by-group test would store, found at once where the sample indices
+// are exact: while every index stays within 2^24 each addition of 4.0 is
+// exact, the lanes rise from 0 to 3 and every position rises with the group,
+// so the run goes on while lane 3 lies below W. 0 where the indices may
+// round; at most `remaining` groups and `columns` (the groups the row still
+// holds from the run's column).
+TAVN_INLINE uintptr_t exact_run(f4 t, f4 x, f4 ox, f4 W, uintptr_t remaining, int32_t columns) {
+    const float t0 = _mm_cvtss_f32(t), t3 = _mm_cvtss_f32(broadcast<3>(t));
+    constexpr float limit = 16777216.0f;
+    if (!(t0 >= -limit && t3 <= limit)) return 0;
+    const int32_t last = static_cast<int32_t>(t3);
+    uintptr_t cap = remaining;
+    if (static_cast<uintptr_t>(columns) < cap) cap = static_cast<uintptr_t>(columns);
+    // the indices after the run are exact too
+    const uintptr_t exact = static_cast<uintptr_t>((16777216 - last) / 4);
+    if (exact < cap) cap = exact;
+    if (cap == 0) return 0;
+    const float o = _mm_cvtss_f32(ox), w = _mm_cvtss_f32(W);
+    // lane 3 of the group j past the current one lies below W
+    const auto below = [&](uintptr_t j) { return o + static_cast<float>(last + 4 * static_cast<int32_t>(j)) < w; };
+    const float ahead = (w - _mm_cvtss_f32(broadcast<3>(x))) * 0.25f;
+    uintptr_t j = ahead >= static_cast<float>(cap - 1) ? cap - 1 : static_cast<uintptr_t>(ahead > 0.0f ? ahead : 0.0f);
+    while (j > 0 && !below(j)) --j;
+    while (j + 1 < cap && below(j + 1)) ++j;
+    return j + 1;
+}
+
 // unit_row_span with the row inside, interleaved.
 template <int Bits>
 TAVN_INLINE void row_span(const image_desc* d, uintptr_t groups, output<false> out, f4 ox, f4 oy, f4 dx, f4 t, f4 W) {
@@ -85,13 +113,21 @@ TAVN_INLINE void row_span(const image_desc* d, uintptr_t groups, output<false> o
         int32_t col = lane<0>(vtrunc(x));
         const float* p = pixel_at(d, col, iy);
         while (col <= width - 4) {
-            ::new (static_cast<void*>(out.colors + 16 * g)) colors4(colors_opaque(loadu4(p)));
-            ++g;
-            t = next_sample_index(d, t);
+            const uintptr_t m = exact_run(t, x, ox, W, groups - g, (width - col) / 4);
+            for (uintptr_t e = g + m; g < e; ++g, p += 4)
+                ::new (static_cast<void*>(out.colors + 16 * g)) colors4(colors_opaque(loadu4(p)));
+            if (m == 0) {
+                ::new (static_cast<void*>(out.colors + 16 * g)) colors4(colors_opaque(loadu4(p)));
+                ++g;
+                t = next_sample_index(d, t);
+                p += 4;
+                col += 4;
+            } else {
+                t = add(t, to_float(i4_splat(static_cast<int32_t>(4 * m))));
+                col += static_cast<int32_t>(4 * m);
+            }
             x = position(ox, dx, t);
             inside = mask_bits(lt(x, W));
-            p += 4;
-            col += 4;
             if (g >= groups || inside != 15) break;
         }
     }

@@ -183,4 +183,26 @@ TEST(SpanBorder, RandomSpansAroundTheImage) {
     }
 }
 
+// Unit-row spans whose sample indices cross 2^24, 2^25 or 2^26 in either
+// direction: the run first walks exact indices, then rounded or stalled
+// ones. Against the reference.
+TEST(SpanBorder, RowSpansAcrossTwoTo24) {
+    std::mt19937 rng(2424);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int trial = 0; trial < 300; ++trial) {
+        const int w = pick(1, 300);
+        tavn_host::image img(w, 2, 1, trial & 1 ? tavn_host::guard::before : tavn_host::guard::after);
+        read4::fill(img, rng, false);
+        const image_desc d = img.desc_2d();
+        args a;
+        const int32_t edge = (16777216 << pick(0, 2)) - pick(-40, 1300);
+        a.start = trial % 3 == 0 ? -edge - pick(0, 1300) : edge;
+        a.count = static_cast<uintptr_t>(pick(1, 1400));
+        a.origin[0] = static_cast<float>(-static_cast<int64_t>(a.start) + pick(-20, w + 20));
+        a.origin[1] = 1.5f;
+        a.step[0] = 1.0f;
+        for (level l : check::levels()) ASSERT_TRUE(span_check::check_against_reference(l, 1, d, a)) << w;
+    }
+}
+
 }  // namespace
