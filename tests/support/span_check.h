@@ -74,8 +74,7 @@ public:
     float* plane(int ch) const { return area_[ch]; }  // transposed: 0 R .. 3 A
     // The colours of group g, lane k in c[k] (free lanes false).
     ref::colors4 group(uintptr_t g) const;
-    // Bytes of the group area still holding the marker: a group left whole
-    // unwritten reads as untouched.
+    // Every byte of group g still holds the marker (the call wrote none).
     bool group_untouched(uintptr_t g) const;
     // The canaries on both sides of every buffer are intact.
     ::testing::AssertionResult canaries_intact() const;
@@ -111,8 +110,10 @@ expect_fn from_reference(const image_desc& d, int bits);
 
 // Precomputed colours, group by group.
 expect_fn from_groups(std::vector<ref::colors4> groups);
-// The plain scalar reference of the whole span read (ref_span.h), which for
-// the specialised samplers follows their own paths.
+// The plain scalar reference of the whole span read (ref_span.h): the row
+// path of the nearest clamp-to-border span where it applies, the four-wide
+// reference per group everywhere else (bits 17 and 18 included, until their
+// own paths have a reference).
 expect_fn from_span_reference(const image_desc& d, int bits, bool transposed, const args& a);
 ref::span_request request_of(const args& a);
 
