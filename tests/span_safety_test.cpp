@@ -127,10 +127,17 @@ TEST(SpanSafety, AdversarialOriginsStepsAndStarts) {
             a.origin[1] = any(origins);
             a.step[0] = any(steps);
             a.step[1] = trial % 3 ? 0.0f : any(steps);
+            const image_desc d = im.img.desc_2d();
             for (int bits : safe_bits)
-                for (level l : check::levels())
+                for (level l : check::levels()) {
                     for (bool transposed : {false, true})
                         ASSERT_TRUE(safe_call(l, transposed, bits, im, a, trial % 16 == 0)) << s.w << "x" << s.h;
+                    // off the row path every group is the four-wide read at
+                    // its positions, whatever they are
+                    if (bits != 1 || !ref::takes_row_path(d, span_check::request_of(a))) {
+                        ASSERT_TRUE(span_check::check_against_read4(l, bits, d, a)) << s.w << "x" << s.h;
+                    }
+                }
         }
     }
 }
