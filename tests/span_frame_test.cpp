@@ -146,11 +146,11 @@ TEST(SpanFrame, LastGroupIsWrittenWhole) {
                 ASSERT_EQ(span_check::call(l, transposed, bits, d, a, full), 0);
                 for (uintptr_t count = 1; count <= 3; ++count) {
                     a.count = count;
-                    span_check::outputs part(transposed, 1);
-                    ASSERT_EQ(span_check::call(l, transposed, bits, d, a, part), 0);
-                    ASSERT_TRUE(part.canaries_intact());
-                    ASSERT_FALSE(part.group_untouched(0));
-                    const ref::colors4 p = part.group(0), f = full.group(0);
+                    span_check::outputs partial(transposed, 1);
+                    ASSERT_EQ(span_check::call(l, transposed, bits, d, a, partial), 0);
+                    ASSERT_TRUE(partial.canaries_intact());
+                    ASSERT_FALSE(partial.group_untouched(0));
+                    const ref::colors4 p = partial.group(0), f = full.group(0);
                     for (int k = 0; k < 4; ++k)
                         EXPECT_TRUE(check::same_bits(p.c[k], f.c[k])) << "bits " << bits << " count " << count;
                 }

@@ -24,7 +24,7 @@ uintptr_t span_groups(uintptr_t count);
 void span_indices(int32_t start, uintptr_t g, float t[4]);
 
 // Every group of a span read of the sampler, interleaved or transposed
-// (they differ only where the row path's two layouts part, for sample
+// (they differ only where the row path's two layouts go apart, for sample
 // indices that no longer advance exactly).
 std::vector<colors4> read_span(const image_desc& d, int bits, bool transposed, const span_request& r);
 
