@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "read4_loops.h"
+
 namespace {
 
 using tavn_host::level;
@@ -19,6 +21,7 @@ constexpr int W = 256, H = 256, groups = 1024;
 struct group {
     tavn_float4 x, y;
 };
+static_assert(sizeof(group) == 32);
 using input = std::vector<group>;
 
 struct sampler_desc {
@@ -198,20 +201,14 @@ void run_read4(benchmark::State& st, level l, bool transposed, int bits, kind k)
     const input in = make_input(bits, k);
     const image_desc* d = &fix().d;
     const tavn_host::library& lib = tavn_host::default_library();
+    const tavn_slot f =
+        transposed ? lib.transposed(l)[TAVN_T_READ4_2D_FF + bits] : lib.interleaved(l)[TAVN_I_READ4_2D_FF + bits];
+    const tavn_float4* xy = &in[0].x;
     for (auto _ : st) {
-        if (transposed) {
-            const auto f = tavn_host::as<tavn_read4_transposed_fn>(lib.transposed(l)[TAVN_T_READ4_2D_FF + bits]);
-            for (int g = 0; g < groups; ++g) {
-                planes4 p = f(d, in[g].x, in[g].y);
-                benchmark::DoNotOptimize(p);
-            }
-        } else {
-            const auto f = tavn_host::as<tavn_read4_fn>(lib.interleaved(l)[TAVN_I_READ4_2D_FF + bits]);
-            for (int g = 0; g < groups; ++g) {
-                colors4 c = f(d, in[g].x, in[g].y);
-                benchmark::DoNotOptimize(c);
-            }
-        }
+        if (l == level::avx10)
+            read4_loop_avx(f, d, xy, groups);
+        else
+            read4_loop(f, d, xy, groups);
     }
     st.SetItemsProcessed(st.iterations() * groups * 4);
 }
@@ -221,7 +218,8 @@ void run_read8(benchmark::State& st, level l, bool transposed, int bits, kind k)
     const input in = make_input(bits, k);
     const image_desc* d = &fix().d;
     const tavn_host::library& lib = tavn_host::default_library();
-    const tavn_slot f = transposed ? lib.transposed(l)[TAVN_T_READ8_2D_FF + bits] : lib.interleaved(l)[TAVN_I_READ8_2D_FF + bits];
+    const tavn_slot f =
+        transposed ? lib.transposed(l)[TAVN_T_READ8_2D_FF + bits] : lib.interleaved(l)[TAVN_I_READ8_2D_FF + bits];
     std::vector<float> xs(groups * 4), ys(groups * 4);
     for (int g = 0; g < groups; ++g)
         for (int l4 = 0; l4 < 4; ++l4) xs[4 * g + l4] = in[g].x[l4], ys[4 * g + l4] = in[g].y[l4];
@@ -251,6 +249,22 @@ void run_plain(benchmark::State& st, int bits, kind k) {
     }
     st.SetItemsProcessed(st.iterations() * groups * 4);
 }
+
+}  // namespace
+
+void read4_loop(tavn_slot f, const image_desc* d, const tavn_float4* xy, int calls) {
+    const auto read4 = reinterpret_cast<tavn_read4_fn>(f);
+    for (int k = 0; k < calls; ++k) {
+        const tavn_float16 r = read4(d, xy[2 * k], xy[2 * k + 1]);
+        const tavn_float4 q0 = __builtin_shufflevector(r, r, 0, 1, 2, 3),
+                          q1 = __builtin_shufflevector(r, r, 4, 5, 6, 7);
+        const tavn_float4 q2 = __builtin_shufflevector(r, r, 8, 9, 10, 11);
+        const tavn_float4 q3 = __builtin_shufflevector(r, r, 12, 13, 14, 15);
+        asm volatile("" : : "x"(q0), "x"(q1), "x"(q2), "x"(q3));
+    }
+}
+
+namespace {
 
 const bool registered = [] {
     for (const sampler_desc& s : samplers)
