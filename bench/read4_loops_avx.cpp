@@ -1,6 +1,6 @@
-#include "read4_loops.h"
-
 #include <new>
+
+#include "read4_loops.h"
 
 void read4_loop_avx(tavn_slot f, const image_desc* d, const tavn_float4* xy, int calls, tavn_float16* out) {
     const auto read4 = reinterpret_cast<tavn_read4_avx_fn>(f);

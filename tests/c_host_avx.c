@@ -1,8 +1,7 @@
 /* The C host's calls of the AVX level's four-wide reads: compiled for AVX,
  * so that the result is taken from ymm0-1. */
-#include <tavn/tavn.h>
-
 #include <string.h>
+#include <tavn/tavn.h>
 
 void c_host_read4_transposed_avx(tavn_slot f, const image_desc *d, tavn_float4 x, tavn_float4 y, planes4 *p);
 
