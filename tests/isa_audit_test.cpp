@@ -346,29 +346,34 @@ TEST(IsaAudit, FourWideReadsReturnTheirPackInRegisters) {
     }
 }
 
-// The AVX level's eight-wide reads and writes return nothing in 256-bit
-// registers: they leave the upper halves clean (or return right after a
-// call of a function that does).
-TEST(IsaAudit, AvxEightWideFamiliesClearUpperHalves) {
+// No AVX-level function but the four-wide reads returns a value in 256-bit
+// registers: each leaves the upper halves clean before it returns (or
+// returns right after a call of a function that does), so that the SSE
+// code of its caller pays no transition.
+TEST(IsaAudit, AvxFunctionsReturnWithCleanUpperHalves) {
     size_t checked = 0;
-    for (const char* family : {"__read8_2d_ff_", "__write8_2d_fi_"})
-        for (const std::string tail : {"", "_body"})
-            for (const function* f : named(level::avx10, family, tail)) {
-                ++checked;
-                for (size_t k = 0; k < f->code.size(); ++k) {
-                    if (!starts(f->code[k].mnemonic, "ret")) continue;
-                    bool clean = false;
-                    for (size_t j = k; j-- > 0;) {
-                        const instruction& i = f->code[j];
-                        if (i.mnemonic == "vzeroupper" || starts(i.mnemonic, "call")) {
-                            clean = true;
-                            break;
-                        }
-                        if (i.operands.find("%ymm") != std::string::npos) break;
+    for (const std::string tail : {"", "_body"})
+        for (const function* f : named(level::avx10, "__", tail)) {
+            if (starts(f->name, "__read4_")) continue;
+            bool wide = false;
+            for (const instruction& i : f->code) wide = wide || i.operands.find("%ymm") != std::string::npos;
+            if (!wide) continue;
+            ++checked;
+            for (size_t k = 0; k < f->code.size(); ++k) {
+                if (!starts(f->code[k].mnemonic, "ret")) continue;
+                bool clean = false;
+                for (size_t j = k; j-- > 0;) {
+                    const instruction& i = f->code[j];
+                    if (i.mnemonic == "vzeroupper" || starts(i.mnemonic, "call")) {
+                        clean = true;
+                        break;
                     }
-                    EXPECT_TRUE(clean) << f->name << " +" << k << ": returns with dirty upper halves";
+                    if (i.operands.find("%ymm") != std::string::npos) break;
                 }
+                EXPECT_TRUE(clean) << f->name << " instruction " << k << ": returns with dirty upper halves";
             }
+        }
+    // the eight-wide reads and writes at least
     EXPECT_GE(checked, 34u);
 }
 
