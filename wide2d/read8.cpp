@@ -25,8 +25,8 @@ TAVN_INLINE block_t block_of(tavn_float16 a, tavn_float16 b) {
     }
 }
 
-// Written only after both calls have returned: four 32-byte pieces at the
-// AVX level, eight 16-byte pieces at the SSE levels.
+// Written only after both calls have returned: four 32-byte stores at the
+// AVX level, eight 16-byte stores at the SSE levels.
 template <bool Transposed, read4_fn Read4>
 TAVN_INLINE void read8(float* block, const image_desc* d, tavn_float4 xlo, tavn_float4 xhi, tavn_float4 ylo,
                        tavn_float4 yhi) {
