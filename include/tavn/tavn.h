@@ -62,7 +62,7 @@ typedef float tavn_float16 __attribute__((vector_size(64), aligned(64)));
 #endif
 #if defined(__i386__)
 #define TAVN_CALL_FOUR_REGISTERS_ \
-    TAVN_REFUSED_("on i386 this family takes four vector arguments in xmm0-3, which no C compiler passes")
+    TAVN_REFUSED_("on i386 this family takes four vector arguments in registers, which no C compiler passes")
 #else
 #define TAVN_CALL_FOUR_REGISTERS_
 #endif
