@@ -6,9 +6,12 @@
 #include <host.h>
 
 #include <cmath>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "read4_loops.h"
 
 namespace {
 
@@ -19,6 +22,7 @@ constexpr int W = 256, H = 256, groups = 1024;
 struct group {
     tavn_float4 x, y;
 };
+static_assert(sizeof(group) == 32);
 using input = std::vector<group>;
 
 struct sampler_desc {
@@ -198,20 +202,15 @@ void run_read4(benchmark::State& st, level l, bool transposed, int bits, kind k)
     const input in = make_input(bits, k);
     const image_desc* d = &fix().d;
     const tavn_host::library& lib = tavn_host::default_library();
+    const tavn_slot f =
+        transposed ? lib.transposed(l)[TAVN_T_READ4_2D_FF + bits] : lib.interleaved(l)[TAVN_I_READ4_2D_FF + bits];
+    const tavn_float4* xy = &in[0].x;
+    tavn_float16 pack;
     for (auto _ : st) {
-        if (transposed) {
-            const auto f = tavn_host::as<tavn_read4_transposed_fn>(lib.transposed(l)[TAVN_T_READ4_2D_FF + bits]);
-            for (int g = 0; g < groups; ++g) {
-                planes4 p = f(d, in[g].x, in[g].y);
-                benchmark::DoNotOptimize(p);
-            }
-        } else {
-            const auto f = tavn_host::as<tavn_read4_fn>(lib.interleaved(l)[TAVN_I_READ4_2D_FF + bits]);
-            for (int g = 0; g < groups; ++g) {
-                colors4 c = f(d, in[g].x, in[g].y);
-                benchmark::DoNotOptimize(c);
-            }
-        }
+        if (l == level::avx10)
+            read4_loop_avx(f, d, xy, groups, &pack);
+        else
+            read4_loop(f, d, xy, groups, &pack);
     }
     st.SetItemsProcessed(st.iterations() * groups * 4);
 }
@@ -221,20 +220,20 @@ void run_read8(benchmark::State& st, level l, bool transposed, int bits, kind k)
     const input in = make_input(bits, k);
     const image_desc* d = &fix().d;
     const tavn_host::library& lib = tavn_host::default_library();
-    const tavn_slot f = transposed ? lib.transposed(l)[TAVN_T_READ8_2D_FF + bits] : lib.interleaved(l)[TAVN_I_READ8_2D_FF + bits];
-    std::vector<float> xs(groups * 4), ys(groups * 4);
+    const tavn_slot f =
+        transposed ? lib.transposed(l)[TAVN_T_READ8_2D_FF + bits] : lib.interleaved(l)[TAVN_I_READ8_2D_FF + bits];
+    std::vector<tavn_float8> xy(groups);
     for (int g = 0; g < groups; ++g)
-        for (int l4 = 0; l4 < 4; ++l4) xs[4 * g + l4] = in[g].x[l4], ys[4 * g + l4] = in[g].y[l4];
-    for (auto _ : st) {
-        for (int g = 0; g < groups; g += 2) {
-            if (transposed) {
-                planes8 p = tavn_host::call_read8_transposed(l, f, d, &xs[4 * g], &ys[4 * g]);
-                benchmark::DoNotOptimize(p);
-            } else {
-                colors8 c = tavn_host::call_read8(l, f, d, &xs[4 * g], &ys[4 * g]);
-                benchmark::DoNotOptimize(c);
-            }
+        for (int l4 = 0; l4 < 4; ++l4) {
+            xy[g & ~1][4 * (g & 1) + l4] = in[g].x[l4];
+            xy[g | 1][4 * (g & 1) + l4] = in[g].y[l4];
         }
+    colors8 block;
+    for (auto _ : st) {
+        if (l == level::avx10)
+            read8_loop_avx(f, d, xy.data(), groups / 2, &block);
+        else
+            read8_loop(f, d, xy.data(), groups / 2, &block);
     }
     st.SetItemsProcessed(st.iterations() * groups * 4);
 }
@@ -251,6 +250,27 @@ void run_plain(benchmark::State& st, int bits, kind k) {
     }
     st.SetItemsProcessed(st.iterations() * groups * 4);
 }
+
+}  // namespace
+
+void read4_loop(tavn_slot f, const image_desc* d, const tavn_float4* xy, int calls, tavn_float16* out) {
+    const auto read4 = reinterpret_cast<tavn_read4_fn>(f);
+    for (int k = 0; k < calls; ++k) {
+        *out = read4(d, xy[2 * k], xy[2 * k + 1]);
+        asm volatile("" : : "r"(out) : "memory");
+    }
+}
+
+void read8_loop(tavn_slot f, const image_desc* d, const tavn_float8* xy, int calls, colors8* block) {
+    // both layouts' blocks are 128 bytes returned the same way
+    const auto read8 = reinterpret_cast<tavn_read8_fn>(f);
+    for (int k = 0; k < calls; ++k) {
+        ::new (block) colors8(read8(d, xy[2 * k], xy[2 * k + 1]));
+        asm volatile("" : : "r"(block) : "memory");
+    }
+}
+
+namespace {
 
 const bool registered = [] {
     for (const sampler_desc& s : samplers)

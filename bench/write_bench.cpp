@@ -32,8 +32,8 @@ struct span_setup {
 };
 
 // What a caller without the library would write: one 4-byte copy per pixel.
-__attribute__((noinline, optimize("no-tree-vectorize"))) void scalar_span(float* dst, const float* src, int count,
-                                                                          int stride) {
+__attribute__((noinline)) void scalar_span(float* dst, const float* src, int count, int stride) {
+#pragma clang loop vectorize(disable) interleave(disable)
     for (int k = 0; k < count; ++k) std::memcpy(dst + k, src + k * stride, 4);
 }
 

@@ -9,6 +9,20 @@
 #define TAVN_CATALOGUE_WEAK
 #endif
 
+// i386 passes only three vectors in registers where the library takes
+// four: the four- and eight-pixel writes and the SSE levels' eight-wide
+// reads enter through a stub of dispatch/entry_i386.S, which moves the
+// fourth register into memory and calls the body under the same name
+// with _body appended.
+#if defined(__i386__)
+#define TAVN_WRITE_ENTRY 1
+#define TAVN_READ8_ENTRY (TAVN_LEVEL < 3)
+#else
+#define TAVN_WRITE_ENTRY 0
+#define TAVN_READ8_ENTRY 0
+#endif
+#define TAVN_ENTRY_BODY(name) TAVN_CAT(name, _body)
+
 #define TAVN_DECLARE(ret, name, params) extern "C" TAVN_HIDDEN TAVN_CATALOGUE_WEAK ret name params;
 
 // one-pixel reads at float coordinates
@@ -17,7 +31,7 @@
 // one-pixel reads at integer coordinates
 #define TAVN_DECL_READ_I(b, a, family, ret) \
     TAVN_DECLARE(ret, TAVN_INT_COORD_FN(family, a), (const image_desc*, tavn_int4))
-// four- and eight-wide 2D reads
+// four- and eight-wide 2D reads (the four-wide pack returns in registers)
 #define TAVN_DECL_READ4(b, n, f, a, layout, ret) \
     TAVN_DECLARE(ret, TAVN_SAMPLER_FN(read4_2d_ff, n, f, a, layout), (const image_desc*, tavn_float4, tavn_float4))
 #define TAVN_DECL_READ8(b, n, f, a, layout, ret) \
@@ -56,13 +70,13 @@ TAVN_INT_COORD_MODES(TAVN_DECL_READ_I, read_2d_ui, tavn_uint4)
 TAVN_INT_COORD_MODES(TAVN_DECL_READ_I, read_3d_ui, tavn_uint4)
 TAVN_INT_COORD_MODES(TAVN_DECL_READ_I, read_2d_arr_ui, tavn_uint4)
 
-TAVN_FLOAT_SAMPLERS(TAVN_DECL_READ4, , colors4)
-TAVN_FLOAT_SAMPLERS(TAVN_DECL_READ4, _transposed, planes4)
+TAVN_FLOAT_SAMPLERS(TAVN_DECL_READ4, , tavn_float16)
+TAVN_FLOAT_SAMPLERS(TAVN_DECL_READ4, _transposed, tavn_float16)
 TAVN_FLOAT_SAMPLERS(TAVN_DECL_READ8, , colors8)
 TAVN_FLOAT_SAMPLERS(TAVN_DECL_READ8, _transposed, planes8)
 
-TAVN_FLOAT_SAMPLERS(TAVN_DECL_READ4_3D, , colors4)
-TAVN_FLOAT_SAMPLERS(TAVN_DECL_READ4_3D, _transposed, planes4)
+TAVN_FLOAT_SAMPLERS(TAVN_DECL_READ4_3D, , tavn_float16)
+TAVN_FLOAT_SAMPLERS(TAVN_DECL_READ4_3D, _transposed, tavn_float16)
 TAVN_FLOAT_SAMPLERS(TAVN_DECL_READ_ARRAY, )
 
 // The interleaved block's one-pixel linear clamp-to-edge read (in no table),

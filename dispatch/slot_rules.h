@@ -53,7 +53,8 @@ namespace tavn::TAVN_NS {
 namespace tavn::TAVN_NS {
 namespace {
 
-// One table slot: a function pointer of any family type.
+// One table slot: a function pointer of any family type (the two layouts
+// of a four-wide read share one type).
 union slot {
     tavn_slot plain;
     tavn_read_ff_fn read_ff;
@@ -63,9 +64,7 @@ union slot {
     tavn_read_uf_fn read_uf;
     tavn_read_ui_fn read_ui;
     tavn_read4_fn read4;
-    tavn_read4_transposed_fn read4_transposed;
     tavn_read4_3d_fn read4_3d;
-    tavn_read4_3d_transposed_fn read4_3d_transposed;
     tavn_read_array_fn read_array;
     tavn_read_array_transposed_fn read_array_transposed;
     tavn_read8_fn read8;
@@ -88,9 +87,7 @@ union slot {
     constexpr slot(tavn_read_uf_fn f) : read_uf(f) {}
     constexpr slot(tavn_read_ui_fn f) : read_ui(f) {}
     constexpr slot(tavn_read4_fn f) : read4(f) {}
-    constexpr slot(tavn_read4_transposed_fn f) : read4_transposed(f) {}
     constexpr slot(tavn_read4_3d_fn f) : read4_3d(f) {}
-    constexpr slot(tavn_read4_3d_transposed_fn f) : read4_3d_transposed(f) {}
     constexpr slot(tavn_read_array_fn f) : read_array(f) {}
     constexpr slot(tavn_read_array_transposed_fn f) : read_array_transposed(f) {}
     constexpr slot(tavn_read8_fn f) : read8(f) {}

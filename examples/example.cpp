@@ -65,12 +65,12 @@ int main() {
 
     // four lanes on adjacent pixel centres of row 1: one row run
     const tavn_float4 x4 = {0.5f, 1.5f, 2.5f, 3.5f}, y4 = {1.5f, 1.5f, 1.5f, 1.5f};
-    planes4 p = as<tavn_read4_transposed_fn>(t[TAVN_T_READ4_2D_FF + sampler_bits(tavn_clamp_edge, false, false)])(
-        &d2, x4, y4);
+    planes4 p =
+        call_read4_transposed(lv, t[TAVN_T_READ4_2D_FF + sampler_bits(tavn_clamp_edge, false, false)], &d2, x4, y4);
     std::printf("%-44s R (%g, %g, %g, %g) A (%g, %g, %g, %g)\n", "four-wide nearest clamp_edge, row 1", p.plane[0][0],
                 p.plane[0][1], p.plane[0][2], p.plane[0][3], p.plane[3][0], p.plane[3][1], p.plane[3][2], p.plane[3][3]);
-    colors4 c = as<tavn_read4_fn>(lib.interleaved(lv)[TAVN_I_READ4_2D_FF + sampler_bits(tavn_clamp, false, true)])(
-        &d2, tavn_float4{-0.25f, 1.75f, 2.0f, 4.25f}, tavn_float4{1.5f, 1.5f, 0.5f, 1.5f});
+    colors4 c = call_read4(lv, lib.interleaved(lv)[TAVN_I_READ4_2D_FF + sampler_bits(tavn_clamp, false, true)], &d2,
+                           tavn_float4{-0.25f, 1.75f, 2.0f, 4.25f}, tavn_float4{1.5f, 1.5f, 0.5f, 1.5f});
     for (int k = 0; k < 4; ++k) show("four-wide bilinear clamp, lane", c.color[k]);
 
     // writes: one pixel from an int, then a span of a row, then read back

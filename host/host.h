@@ -144,11 +144,14 @@ int32_t call_read_array_transposed(level l, tavn_slot f, const image_desc* d, in
                                    float* out_r, float* out_g, float* out_b, float* out_a, tavn_float4 origin,
                                    tavn_float4 step);
 
-// Calls of the eight-lane families. An AVX-level function takes its
-// eight-lane vectors in 256-bit registers, which only AVX code can pass:
-// these calls pick the right calling code for the level.
+// Calls of the eight-lane families and the four-pixel write. An AVX-level
+// function takes its eight-lane vectors in 256-bit registers, which only AVX
+// code can pass, and on i386 these families take four vector registers,
+// which no compiler passes: these calls pick the right calling code.
 colors8 call_read8(level l, tavn_slot f, const image_desc* d, const float x[8], const float y[8]);
 planes8 call_read8_transposed(level l, tavn_slot f, const image_desc* d, const float x[8], const float y[8]);
+void call_write4(level l, tavn_slot f, tavn_float4 c0, tavn_float4 c1, tavn_float4 c2, tavn_float4 c3,
+                 const image_desc* d, tavn_int4 coord);
 void call_write8(level l, tavn_slot f, const float v[4][8], const image_desc* d, tavn_int4 coord);
 
 }  // namespace tavn_host

@@ -45,7 +45,7 @@ TAVN_INLINE f4 pack_r(f4 c0, f4 c1, f4 c2, f4 c3) {
 struct halves {
     f4 lo, hi;
 };
-TAVN_INLINE halves split(tavn_float8 v) {
+[[maybe_unused]] TAVN_INLINE halves split(tavn_float8 v) {
 #if TAVN_LEVEL == 3
     __m256 w = reinterpret_cast<__m256>(v);
     return {_mm256_castps256_ps128(w), _mm256_extractf128_ps(w, 1)};
@@ -147,35 +147,89 @@ extern "C" void TAVN_FN(__write_3d_ui_clamp_none_transposed)(tavn_uint4 color, c
 
 // ---- four and eight adjacent pixels of a row; no alignment demanded ----
 
-extern "C" void TAVN_FN(__write4_2d_fi_clamp_none)(tavn_float4 c0, tavn_float4 c1, tavn_float4 c2, tavn_float4 c3,
-                                                   const image_desc* d, tavn_int4 coord) {
+namespace {
+
+TAVN_INLINE void write4(f4 c0, f4 c1, f4 c2, f4 c3, const image_desc* d, tavn_int4 coord) {
     i4 c = to_i4(coord);
     _mm_storeu_ps(pixel_at_mut(d, lane<0>(c), lane<1>(c)), pack_r(c0, c1, c2, c3));
 }
-extern "C" void TAVN_FN(__write4_2d_fi_clamp_none_transposed)(tavn_float4 r, tavn_float4, tavn_float4, tavn_float4,
-                                                              const image_desc* d, tavn_int4 coord) {
+TAVN_INLINE void write4_transposed(f4 r, const image_desc* d, tavn_int4 coord) {
     i4 c = to_i4(coord);
     _mm_storeu_ps(pixel_at_mut(d, lane<0>(c), lane<1>(c)), r);
 }
-
-extern "C" void TAVN_FN(__write8_2d_fi_clamp_none)(tavn_float8 v0, tavn_float8 v1, tavn_float8 v2, tavn_float8 v3,
-                                                   const image_desc* d, tavn_int4 coord) {
+TAVN_INLINE void write8(halves h0, halves h1, halves h2, halves h3, const image_desc* d, tavn_int4 coord) {
     i4 c = to_i4(coord);
     float* p = pixel_at_mut(d, lane<0>(c), lane<1>(c));
-    halves h0 = split(v0), h1 = split(v1), h2 = split(v2), h3 = split(v3);
     _mm_storeu_ps(p, pack_r(h0.lo, h1.lo, h2.lo, h3.lo));
     _mm_storeu_ps(p + 4, pack_r(h0.hi, h1.hi, h2.hi, h3.hi));
     leave_eight_lane();
 }
-extern "C" void TAVN_FN(__write8_2d_fi_clamp_none_transposed)(tavn_float8 r, tavn_float8, tavn_float8, tavn_float8,
-                                                              const image_desc* d, tavn_int4 coord) {
+TAVN_INLINE void write8_transposed(halves h, const image_desc* d, tavn_int4 coord) {
     i4 c = to_i4(coord);
     float* p = pixel_at_mut(d, lane<0>(c), lane<1>(c));
-    halves h = split(r);
     _mm_storeu_ps(p, h.lo);
     _mm_storeu_ps(p + 4, h.hi);
     leave_eight_lane();
 }
+}  // namespace
+
+#if TAVN_WRITE_ENTRY
+namespace {
+// An eight-lane vector that the entry left in memory.
+[[maybe_unused]] TAVN_INLINE halves halves_at(const float* p) { return {loadu4(p), loadu4(p + 4)}; }
+}  // namespace
+
+// The bodies behind dispatch/entry_i386.S: the vector that the fourth
+// register carried comes last, and eight-lane vectors beyond the registers
+// by address.
+#define TAVN_WRITE4_BODY(name)                                                                           \
+    extern "C" TAVN_HIDDEN void TAVN_ENTRY_BODY(TAVN_FN(name))(f4 c0, f4 c1, f4 c2, const image_desc* d, \
+                                                               tavn_int4 coord, f4 c3)
+TAVN_WRITE4_BODY(__write4_2d_fi_clamp_none) { write4(c0, c1, c2, c3, d, coord); }
+TAVN_WRITE4_BODY(__write4_2d_fi_clamp_none_transposed) {
+    (void)c1, (void)c2, (void)c3;
+    write4_transposed(c0, d, coord);
+}
+#if TAVN_LEVEL == 3
+#define TAVN_WRITE8_BODY(name)                                                                                 \
+    extern "C" TAVN_HIDDEN void TAVN_ENTRY_BODY(TAVN_FN(name))(tavn_float8 v0, tavn_float8 v1, tavn_float8 v2, \
+                                                               const image_desc* d, tavn_int4 coord, const float* v3)
+TAVN_WRITE8_BODY(__write8_2d_fi_clamp_none) { write8(split(v0), split(v1), split(v2), halves_at(v3), d, coord); }
+TAVN_WRITE8_BODY(__write8_2d_fi_clamp_none_transposed) {
+    (void)v1, (void)v2, (void)v3;
+    write8_transposed(split(v0), d, coord);
+}
+#else
+// halves of the first two vectors in registers, the other two in memory
+#define TAVN_WRITE8_BODY(name)                                                                                 \
+    extern "C" TAVN_HIDDEN void TAVN_ENTRY_BODY(TAVN_FN(name))(f4 v0lo, f4 v0hi, f4 v1lo, const image_desc* d, \
+                                                               tavn_int4 coord, f4 v1hi, const float* v23)
+TAVN_WRITE8_BODY(__write8_2d_fi_clamp_none) {
+    write8({v0lo, v0hi}, {v1lo, v1hi}, halves_at(v23), halves_at(v23 + 8), d, coord);
+}
+TAVN_WRITE8_BODY(__write8_2d_fi_clamp_none_transposed) {
+    (void)v1lo, (void)v1hi, (void)v23;
+    write8_transposed({v0lo, v0hi}, d, coord);
+}
+#endif
+#else
+extern "C" void TAVN_FN(__write4_2d_fi_clamp_none)(tavn_float4 c0, tavn_float4 c1, tavn_float4 c2, tavn_float4 c3,
+                                                   const image_desc* d, tavn_int4 coord) {
+    write4(c0, c1, c2, c3, d, coord);
+}
+extern "C" void TAVN_FN(__write4_2d_fi_clamp_none_transposed)(tavn_float4 r, tavn_float4, tavn_float4, tavn_float4,
+                                                              const image_desc* d, tavn_int4 coord) {
+    write4_transposed(r, d, coord);
+}
+extern "C" void TAVN_FN(__write8_2d_fi_clamp_none)(tavn_float8 v0, tavn_float8 v1, tavn_float8 v2, tavn_float8 v3,
+                                                   const image_desc* d, tavn_int4 coord) {
+    write8(split(v0), split(v1), split(v2), split(v3), d, coord);
+}
+extern "C" void TAVN_FN(__write8_2d_fi_clamp_none_transposed)(tavn_float8 r, tavn_float8, tavn_float8, tavn_float8,
+                                                              const image_desc* d, tavn_int4 coord) {
+    write8_transposed(split(r), d, coord);
+}
+#endif
 
 // ---- span writes ----
 

@@ -87,18 +87,19 @@ struct output<true> {
 };
 
 // The four-wide 2D read of a sampler and layout of this level, as the span
-// paths call it: a direct call of the exported function.
+// paths call it: a direct call of the exported function, its registers
+// taken as the pack.
 template <int Bits, bool Transposed>
 TAVN_INLINE pack_t<Transposed> read4(const image_desc* d, f4 x, f4 y);
 
-#define TAVN_SPAN_READ4(b, n, f, a, unused)                                                   \
-    template <>                                                                               \
-    TAVN_INLINE colors4 read4<b, false>(const image_desc* d, f4 x, f4 y) {                    \
-        return TAVN_SAMPLER_FN(read4_2d_ff, n, f, a, )(d, pub(x), pub(y));                    \
-    }                                                                                         \
-    template <>                                                                               \
-    TAVN_INLINE planes4 read4<b, true>(const image_desc* d, f4 x, f4 y) {                     \
-        return TAVN_SAMPLER_FN(read4_2d_ff, n, f, a, _transposed)(d, pub(x), pub(y));         \
+#define TAVN_SPAN_READ4(b, n, f, a, unused)                                                           \
+    template <>                                                                                       \
+    TAVN_INLINE colors4 read4<b, false>(const image_desc* d, f4 x, f4 y) {                            \
+        return from_abi<false>(TAVN_SAMPLER_FN(read4_2d_ff, n, f, a, )(d, pub(x), pub(y)));           \
+    }                                                                                                 \
+    template <>                                                                                       \
+    TAVN_INLINE planes4 read4<b, true>(const image_desc* d, f4 x, f4 y) {                             \
+        return from_abi<true>(TAVN_SAMPLER_FN(read4_2d_ff, n, f, a, _transposed)(d, pub(x), pub(y))); \
     }
 TAVN_FLOAT_SAMPLERS(TAVN_SPAN_READ4, )
 #undef TAVN_SPAN_READ4

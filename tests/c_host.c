@@ -8,6 +8,21 @@
 
 static int failures = 0;
 
+/* A four-wide read returns its sixteen floats in xmm0-3 at the SSE levels
+ * and in ymm0-1 at the AVX level, which only code built for AVX takes. */
+void c_host_read4_transposed_avx(tavn_slot f, const image_desc *d, tavn_float4 x, tavn_float4 y, planes4 *p);
+
+static planes4 read4_transposed(tavn_slot f, int avx, const image_desc *d, tavn_float4 x, tavn_float4 y) {
+    planes4 p;
+    if (avx) {
+        c_host_read4_transposed_avx(f, d, x, y, &p);
+    } else {
+        tavn_float16 r = ((tavn_read4_transposed_fn)f)(d, x, y);
+        memcpy(&p, &r, sizeof p);
+    }
+    return p;
+}
+
 static void expect(int ok, const char *what, const char *level) {
     if (!ok) {
         ++failures;
@@ -64,10 +79,9 @@ static void run_level(void *lib, const char *level, int has_level) {
         &d, (tavn_float4){-0.25f, 1.5f, 0.0f, 0.0f});
     expect(c[0] == 2.5f && c[3] == 0.25f, "bilinear clamp read", level);
 
-    p = ((tavn_read4_transposed_fn)t[TAVN_T_READ4_2D_FF + TAVN_SAMPLER_BITS(tavn_clamp_none, 0, 0)])(
-        &d, (tavn_float4){0.5f, 1.5f, 2.5f, 3.5f}, (tavn_float4){2.5f, 2.5f, 2.5f, 2.5f});
-    for (k = 0; k < 4; ++k)
-        expect(p.plane[0][k] == 20.0f + k && p.plane[3][k] == 1.0f, "four-wide row run", level);
+    p = read4_transposed(t[TAVN_T_READ4_2D_FF + TAVN_SAMPLER_BITS(tavn_clamp_none, 0, 0)], !strcmp(level, "AVX10"), &d,
+                         (tavn_float4){0.5f, 1.5f, 2.5f, 3.5f}, (tavn_float4){2.5f, 2.5f, 2.5f, 2.5f});
+    for (k = 0; k < 4; ++k) expect(p.plane[0][k] == 20.0f + k && p.plane[3][k] == 1.0f, "four-wide row run", level);
 
     expect(((tavn_write_array_fn)t[TAVN_T_WRITE_ARRAY_2D_FI])(&d, 1, 0, 3, span) == 1, "span write result", level);
     ((tavn_write_ii_fn)t[TAVN_T_WRITE_2D_II])((tavn_int4){-5, 0, 0, 0}, &d, (tavn_int4){0, 1, 0, 0});

@@ -122,13 +122,14 @@ std::vector<std::array<float, 8>> path_lanes(float W, float H, bool norm) {
 tavn_float4 vec(const float* v) { return tavn_float4{v[0], v[1], v[2], v[3]}; }
 
 // One four-wide read of a slot as 16 bit patterns.
-std::array<uint32_t, 16> read4_bits(tavn_slot f, bool transposed, const image_desc& d, const float* x, const float* y) {
+std::array<uint32_t, 16> read4_bits(level l, tavn_slot f, bool transposed, const image_desc& d, const float* x,
+                                    const float* y) {
     float r[16];
     if (transposed) {
-        const planes4 p = tavn_host::as<tavn_read4_transposed_fn>(f)(&d, vec(x), vec(y));
+        const planes4 p = tavn_host::call_read4_transposed(l, f, &d, vec(x), vec(y));
         std::memcpy(r, &p, 64);
     } else {
-        const colors4 c = tavn_host::as<tavn_read4_fn>(f)(&d, vec(x), vec(y));
+        const colors4 c = tavn_host::call_read4(l, f, &d, vec(x), vec(y));
         std::memcpy(r, &c, 64);
     }
     std::array<uint32_t, 16> b{};
@@ -188,7 +189,7 @@ TEST(HostTables, FourAndEightWideReadsReadOnlyTheirEntries) {
                         const float* y = v.data() + 4;
                         const float x8[8] = {x[0], x[1], x[2], x[3], x[3], x[2], x[1], x[0]};
                         const float y8[8] = {y[0], y[1], y[2], y[3], y[3], y[2], y[1], y[0]};
-                        const auto want4 = read4_bits(f4, transposed, host, x, y);
+                        const auto want4 = read4_bits(l, f4, transposed, host, x, y);
                         const auto want8 = read8_bits(l, f8, transposed, host, x8, y8);
                         for (const fenced_consts* fc : {&fence.below, &fence.above}) {
                             image_desc d = host;
@@ -197,7 +198,7 @@ TEST(HostTables, FourAndEightWideReadsReadOnlyTheirEntries) {
                             std::array<uint32_t, 16> got4{};
                             std::array<uint32_t, 32> got8{};
                             const bool bad = faults([&] {
-                                got4 = read4_bits(f4, transposed, d, x, y);
+                                got4 = read4_bits(l, f4, transposed, d, x, y);
                                 got8 = read8_bits(l, f8, transposed, d, x8, y8);
                             });
                             if ((bad || got4 != want4 || got8 != want8) && ++failures <= 10)
@@ -252,12 +253,12 @@ TEST(HostTables, OffTheFastPathsNoEntryIsRead) {
                     for (level l : levels()) {
                         const tavn_slot* t = transposed ? check::transposed(l) : check::interleaved(l);
                         const tavn_slot f4 = t[(transposed ? TAVN_T_READ4_2D_FF : TAVN_I_READ4_2D_FF) + bits];
-                        const auto want = read4_bits(f4, transposed, host, x, y);
+                        const auto want = read4_bits(l, f4, transposed, host, x, y);
                         image_desc d = host;
                         d.const_vectors = none.table();
                         d.mask_vectors = nullptr;
                         std::array<uint32_t, 16> got{};
-                        const bool bad = faults([&] { got = read4_bits(f4, transposed, d, x, y); });
+                        const bool bad = faults([&] { got = read4_bits(l, f4, transposed, d, x, y); });
                         if ((bad || got != want) && ++failures <= 10)
                             ADD_FAILURE()
                                 << tavn_host::level_name(l) << (transposed ? " transposed" : " interleaved") << " bits "
@@ -305,7 +306,7 @@ TEST(Descriptor, UnusedLanesChangeNothing) {
                                 y[k] = gen.any(bits & 8, d2.size[1]);
                             }
                         }
-                        if (read4_bits(f4, transposed, d2, x, y) != read4_bits(f4, transposed, bad2, x, y) &&
+                        if (read4_bits(l, f4, transposed, d2, x, y) != read4_bits(l, f4, transposed, bad2, x, y) &&
                             ++failures <= 10)
                             ADD_FAILURE() << tavn_host::level_name(l) << " read4 bits " << bits
                                           << (transposed ? " transposed" : "") << " x0 = " << x[0];

@@ -291,3 +291,120 @@ TEST(IsaAudit, EveryLevelUsesOnlyItsInstructions) {
 }
 
 }  // namespace
+
+namespace {
+
+const function* find(const std::string& name) {
+    for (const auto& [start, f] : lib().code)
+        if (f.name == name) return &f;
+    return nullptr;
+}
+
+// Functions of a level whose name (split parts included) starts with prefix.
+std::vector<const function*> named(level l, const std::string& prefix, const std::string& tail = "") {
+    std::vector<const function*> out;
+    const std::string suffix = std::string("_tavn_") + tavn_host::level_name(l) + tail;
+    for (const auto& [start, f] : lib().code) {
+        const std::string n = base_name(f.name);
+        if (starts(n, prefix.c_str()) && ends_with(n, suffix)) out.push_back(&f);
+    }
+    return out;
+}
+
+// The memory operand that an instruction writes, if it writes one: the
+// last operand of a move, extract or store.
+bool stores_to(const instruction& i, std::string* dest) {
+    const std::string& m = i.mnemonic;
+    if (!any_of_prefix(m, {"mov", "vmov", "extract", "vextract", "pextr", "vpextr", "stos", "vmaskmov", "maskmov"}))
+        return false;
+    const size_t comma = i.operands.rfind(',');
+    const std::string last = comma == std::string::npos ? i.operands : i.operands.substr(comma + 1);
+    if (last.find('(') == std::string::npos) return false;
+    *dest = last;
+    return true;
+}
+
+TEST(IsaAudit, FourWideReadsReturnTheirPackInRegisters) {
+    const std::regex stack_based(R"(\(%[re]sp[,)])");
+    for (level l : tavn_host::all_levels) {
+        size_t functions = 0;
+        for (const char* family : {"__read4_2d_ff_", "__read4_3d_ff_"})
+            for (const function* f : named(l, family)) {
+                ++functions;
+                for (const instruction& i : f->code) {
+                    std::string dest;
+                    // a result pointer would be written through a register
+                    // other than the stack pointer, and popped on i386
+                    if (stores_to(i, &dest))
+                        EXPECT_TRUE(std::regex_search(dest, stack_based))
+                            << f->name << ": " << i.mnemonic << " " << i.operands << " writes memory";
+                    EXPECT_FALSE(starts(i.mnemonic, "ret") && !i.operands.empty())
+                        << f->name << ": " << i.mnemonic << " " << i.operands << " pops an argument";
+                }
+            }
+        EXPECT_GE(functions, 32u) << tavn_host::level_name(l);
+    }
+}
+
+// No AVX-level function but the four-wide reads returns a value in 256-bit
+// registers: each leaves the upper halves clean before it returns (or
+// returns right after a call of a function that does), so that the SSE
+// code of its caller pays no transition.
+TEST(IsaAudit, AvxFunctionsReturnWithCleanUpperHalves) {
+    size_t checked = 0;
+    for (const std::string tail : {"", "_body"})
+        for (const function* f : named(level::avx10, "__", tail)) {
+            if (starts(f->name, "__read4_")) continue;
+            bool wide = false;
+            for (const instruction& i : f->code) wide = wide || i.operands.find("%ymm") != std::string::npos;
+            if (!wide) continue;
+            ++checked;
+            for (size_t k = 0; k < f->code.size(); ++k) {
+                if (!starts(f->code[k].mnemonic, "ret")) continue;
+                bool clean = false;
+                for (size_t j = k; j-- > 0;) {
+                    const instruction& i = f->code[j];
+                    if (i.mnemonic == "vzeroupper" || starts(i.mnemonic, "call")) {
+                        clean = true;
+                        break;
+                    }
+                    if (i.operands.find("%ymm") != std::string::npos) break;
+                }
+                EXPECT_TRUE(clean) << f->name << " instruction " << k << ": returns with dirty upper halves";
+            }
+        }
+    // the eight-wide reads and writes at least
+    EXPECT_GE(checked, 34u);
+}
+
+// i386's entries: present for every family that takes a fourth vector
+// register, and at the AVX level in VEX encodings only (no transition).
+TEST(IsaAudit, EntryStubsOfI386) {
+    if (std::string(TAVN_ARCH_NAME) != "i386") GTEST_SKIP() << "x86-64 needs no entries";
+    for (level l : tavn_host::all_levels) {
+        const std::string suffix = std::string("_tavn_") + tavn_host::level_name(l);
+        std::vector<std::string> names = {"__write4_2d_fi_clamp_none", "__write4_2d_fi_clamp_none_transposed",
+                                          "__write8_2d_fi_clamp_none", "__write8_2d_fi_clamp_none_transposed"};
+        if (l != level::avx10)
+            for (const function* f : named(l, "__read8_2d_ff_")) {
+                const std::string stub = base_name(f->name);
+                names.push_back(stub.substr(0, stub.size() - suffix.size()));
+            }
+        EXPECT_EQ(names.size(), l == level::avx10 ? 4u : 36u);
+        for (const std::string& n : names) {
+            const function* stub = find(n + suffix);
+            ASSERT_TRUE(stub) << n + suffix;
+            bool calls_body = false;
+            for (const instruction& i : stub->code) {
+                EXPECT_EQ(violation(l, i.mnemonic, i.operands), "") << stub->name << ": " << i.mnemonic;
+                if (l == level::avx10 && i.operands.find("%xmm") != std::string::npos)
+                    EXPECT_TRUE(is_vex(i.mnemonic)) << stub->name << ": " << i.mnemonic << " " << i.operands;
+                if (starts(i.mnemonic, "call") && i.operands.find(n + suffix + "_body") != std::string::npos)
+                    calls_body = true;
+            }
+            EXPECT_TRUE(calls_body) << stub->name;
+        }
+    }
+}
+
+}  // namespace

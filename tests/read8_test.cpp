@@ -62,10 +62,10 @@ block two_read4(level l, const layout& lay, int b, const image_desc& d, const fl
         const tavn_float4 hy = {y[4 * half], y[4 * half + 1], y[4 * half + 2], y[4 * half + 3]};
         float r[16];
         if (lay.transposed) {
-            const planes4 p = tavn_host::as<tavn_read4_transposed_fn>(f)(&d, hx, hy);
+            const planes4 p = tavn_host::call_read4_transposed(l, f, &d, hx, hy);
             std::memcpy(r, &p, 64);
         } else {
-            const colors4 c = tavn_host::as<tavn_read4_fn>(f)(&d, hx, hy);
+            const colors4 c = tavn_host::call_read4(l, f, &d, hx, hy);
             std::memcpy(r, &c, 64);
         }
         for (int k = 0; k < 16; ++k) out[16 * half + k] = bits_of(r[k]);

@@ -291,13 +291,12 @@ void perform(level l, int k, const image_desc* d, int32_t x, int32_t y, int32_t 
                 tavn_uint4{r[0], static_cast<uint32_t>(rng()), static_cast<uint32_t>(rng()), 7}, d, p);
             break;
         case 6:
-            tavn_host::as<tavn_write4_fn>(il[TAVN_I_WRITE4_2D_FI])(colour(r[0]), colour(r[1]), colour(r[2]),
-                                                                   colour(r[3]), d, p);
+            tavn_host::call_write4(l, il[TAVN_I_WRITE4_2D_FI], colour(r[0]), colour(r[1]), colour(r[2]), colour(r[3]),
+                                   d, p);
             break;
         case 7: {
             const tavn_float4 rp{from_bits(r[0]), from_bits(r[1]), from_bits(r[2]), from_bits(r[3])};
-            tavn_host::as<tavn_write4_fn>(t[TAVN_T_WRITE4_2D_FI])(rp, colour(rng()), colour(rng()), colour(rng()), d,
-                                                                  p);
+            tavn_host::call_write4(l, t[TAVN_T_WRITE4_2D_FI], rp, colour(rng()), colour(rng()), colour(rng()), d, p);
             break;
         }
         case 8: {

@@ -154,6 +154,34 @@ struct pack_of<true> {
 template <bool Transposed>
 using pack_t = typename pack_of<Transposed>::type;
 
+// What an exported four-wide read returns: the pack's sixteen floats as one
+// vector, which travels in xmm0-3 (ymm0-1 at the AVX level).
+template <bool Transposed>
+using abi_pack_t = tavn_float16;
+
+TAVN_INLINE tavn_float16 join4(tavn_float4 a, tavn_float4 b, tavn_float4 c, tavn_float4 e) {
+    return __builtin_shufflevector(__builtin_shufflevector(a, b, 0, 1, 2, 3, 4, 5, 6, 7),
+                                   __builtin_shufflevector(c, e, 0, 1, 2, 3, 4, 5, 6, 7), 0, 1, 2, 3, 4, 5, 6, 7, 8, 9,
+                                   10, 11, 12, 13, 14, 15);
+}
+TAVN_INLINE abi_pack_t<false> to_abi(const colors4& p) { return join4(p.color[0], p.color[1], p.color[2], p.color[3]); }
+TAVN_INLINE abi_pack_t<true> to_abi(const planes4& p) { return join4(p.plane[0], p.plane[1], p.plane[2], p.plane[3]); }
+
+// Quarter k of the sixteen floats.
+template <int K>
+TAVN_INLINE tavn_float4 quarter(tavn_float16 v) {
+    return __builtin_shufflevector(v, v, 4 * K, 4 * K + 1, 4 * K + 2, 4 * K + 3);
+}
+template <bool Transposed>
+TAVN_INLINE pack_t<Transposed> from_abi(abi_pack_t<Transposed> v) {
+    const tavn_float4 q[4] = {quarter<0>(v), quarter<1>(v), quarter<2>(v), quarter<3>(v)};
+    if constexpr (Transposed) {
+        return planes4{{q[0], q[1], q[2], q[3]}};
+    } else {
+        return colors4{{q[0], q[1], q[2], q[3]}};
+    }
+}
+
 // The pack of planes (R, 0, 0, A): as planes, or transposed into colours.
 template <bool Transposed>
 TAVN_INLINE pack_t<Transposed> pack(planes p) {

@@ -1,66 +1,69 @@
 // Eight-wide 2D reads: two calls of the four-wide read of the same sampler,
-// layout and level, lanes 0-3 first, then the 128-byte block.
+// layout and level, lanes 0-3 first, then the 128-byte block, stored from
+// the registers in which the two packs come back.
+#include <type_traits>
+
 #include "dispatch/catalogue.h"
 #include "simd/vec.h"
 
 namespace tavn::TAVN_NS {
+namespace {
 
-#if TAVN_LEVEL >= 3
-// x and y arrive in ymm registers
-TAVN_INLINE tavn_float4 low_half(tavn_float8 v) { return _mm256_castps256_ps128(v); }
-TAVN_INLINE tavn_float4 high_half(tavn_float8 v) { return _mm256_extractf128_ps(v, 1); }
-#else
-// x and y arrive in memory, 32-byte aligned
-TAVN_INLINE tavn_float4 low_half(const tavn_float8& v) { return load4(&v); }
-TAVN_INLINE tavn_float4 high_half(const tavn_float8& v) { return load4(reinterpret_cast<const float*>(&v) + 4); }
-#endif
+using read4_fn = tavn_float16 (*)(const image_desc*, tavn_float4, tavn_float4);
+typedef float block_t __attribute__((vector_size(128), aligned(32)));
 
-// The block is written only after both calls have returned: 32-byte
-// pieces at the AVX level, 16-byte pieces at the SSE levels.
-#if TAVN_LEVEL >= 3
-TAVN_INLINE void store_pair(float* block, const tavn_float4& lo, const tavn_float4& hi) {
-    _mm256_store_ps(block, _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1));
-}
-#else
-TAVN_INLINE void store_pair(float* block, const tavn_float4& lo, const tavn_float4& hi) {
-    _mm_store_ps(block, lo);
-    _mm_store_ps(block + 4, hi);
-}
-#endif
-
-template <colors4 (*Read4)(const image_desc*, tavn_float4, tavn_float4)>
-TAVN_INLINE colors8 read8(const image_desc* d, tavn_float8 x, tavn_float8 y) {
-    const colors4 a = Read4(d, low_half(x), low_half(y));
-    const colors4 b = Read4(d, high_half(x), high_half(y));
-    colors8 r;
-    float* block = reinterpret_cast<float*>(&r);
-    // colours 0-3 of the first call, then of the second
-    store_pair(block, a.color[0], a.color[1]);
-    store_pair(block + 8, a.color[2], a.color[3]);
-    store_pair(block + 16, b.color[0], b.color[1]);
-    store_pair(block + 24, b.color[2], b.color[3]);
-    return r;
-}
-
-template <planes4 (*Read4)(const image_desc*, tavn_float4, tavn_float4)>
-TAVN_INLINE planes8 read8_transposed(const image_desc* d, tavn_float8 x, tavn_float8 y) {
-    const planes4 a = Read4(d, low_half(x), low_half(y));
-    const planes4 b = Read4(d, high_half(x), high_half(y));
-    planes8 r;
-    float* block = reinterpret_cast<float*>(&r);
-    // each plane: lanes 0-3 from the first call, 4-7 from the second
-    for (int p = 0; p < 4; ++p) store_pair(block + 8 * p, a.plane[p], b.plane[p]);
-    return r;
-}
-
-#define TAVN_DEFINE_READ8(b, n, f, a, unused)                                                                       \
-    extern "C" colors8 TAVN_SAMPLER_FN(read8_2d_ff, n, f, a, )(const image_desc* d, tavn_float8 x, tavn_float8 y) { \
-        return read8<&TAVN_SAMPLER_FN(read4_2d_ff, n, f, a, )>(d, x, y);                                            \
-    }                                                                                                               \
-    extern "C" planes8 TAVN_SAMPLER_FN(read8_2d_ff, n, f, a, _transposed)(const image_desc* d, tavn_float8 x,       \
-                                                                          tavn_float8 y) {                          \
-        return read8_transposed<&TAVN_SAMPLER_FN(read4_2d_ff, n, f, a, _transposed)>(d, x, y);                      \
+// The block of two packs: the colours of the first, then of the second;
+// or, plane by plane, the first pack's four values, then the second's.
+template <bool Transposed>
+TAVN_INLINE block_t block_of(tavn_float16 a, tavn_float16 b) {
+    if constexpr (Transposed) {
+        return __builtin_shufflevector(a, b, 0, 1, 2, 3, 16, 17, 18, 19, 4, 5, 6, 7, 20, 21, 22, 23, 8, 9, 10, 11, 24,
+                                       25, 26, 27, 12, 13, 14, 15, 28, 29, 30, 31);
+    } else {
+        return __builtin_shufflevector(a, b, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                                       21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
     }
+}
+
+// Written only after both calls have returned: four 32-byte stores at the
+// AVX level, eight 16-byte stores at the SSE levels.
+template <bool Transposed, read4_fn Read4>
+TAVN_INLINE void read8(float* block, const image_desc* d, tavn_float4 xlo, tavn_float4 xhi, tavn_float4 ylo,
+                       tavn_float4 yhi) {
+    const tavn_float16 a = Read4(d, xlo, ylo);
+    const tavn_float16 b = Read4(d, xhi, yhi);
+    *reinterpret_cast<block_t*>(block) = block_of<Transposed>(a, b);
+}
+
+// Lanes 0-3 (K = 0) or 4-7 (K = 1) of an eight-lane argument.
+template <int K>
+TAVN_INLINE tavn_float4 half(tavn_float8 v) {
+    return __builtin_shufflevector(v, v, 4 * K, 4 * K + 1, 4 * K + 2, 4 * K + 3);
+}
+
+}  // namespace
+
+#if TAVN_READ8_ENTRY
+// The entry of the name (dispatch/entry_i386.S) hands x's and y's halves
+// over from xmm0-3 as the compiler passes them here.
+#define TAVN_DEFINE_READ8_OF(n, f, a, layout, transposed)                                                        \
+    extern "C" TAVN_HIDDEN void TAVN_ENTRY_BODY(TAVN_SAMPLER_FN(read8_2d_ff, n, f, a, layout))(                  \
+        tavn_float4 xlo, tavn_float4 xhi, tavn_float4 ylo, float* block, const image_desc* d, tavn_float4 yhi) { \
+        read8<transposed, &TAVN_SAMPLER_FN(read4_2d_ff, n, f, a, layout)>(block, d, xlo, xhi, ylo, yhi);         \
+    }
+#else
+#define TAVN_DEFINE_READ8_OF(n, f, a, layout, transposed)                                                              \
+    extern "C" std::conditional_t<transposed, planes8, colors8> TAVN_SAMPLER_FN(read8_2d_ff, n, f, a, layout)(         \
+        const image_desc* d, tavn_float8 x, tavn_float8 y) {                                                           \
+        std::conditional_t<transposed, planes8, colors8> r;                                                            \
+        read8<transposed, &TAVN_SAMPLER_FN(read4_2d_ff, n, f, a, layout)>(reinterpret_cast<float*>(&r), d, half<0>(x), \
+                                                                          half<1>(x), half<0>(y), half<1>(y));         \
+        return r;                                                                                                      \
+    }
+#endif
+#define TAVN_DEFINE_READ8(b, n, f, a, unused) \
+    TAVN_DEFINE_READ8_OF(n, f, a, , false)    \
+    TAVN_DEFINE_READ8_OF(n, f, a, _transposed, true)
 TAVN_FLOAT_SAMPLERS(TAVN_DEFINE_READ8, )
 
 }  // namespace tavn::TAVN_NS

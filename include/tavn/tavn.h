@@ -10,6 +10,7 @@
  */
 #ifndef TAVN_TAVN_H
 #define TAVN_TAVN_H
+#ifndef __ASSEMBLER__
 
 #include <stddef.h>
 #include <stdint.h>
@@ -24,9 +25,47 @@ extern "C" {
 typedef float tavn_float4 __attribute__((vector_size(16), aligned(16)));
 typedef int32_t tavn_int4 __attribute__((vector_size(16), aligned(16)));
 typedef uint32_t tavn_uint4 __attribute__((vector_size(16), aligned(16)));
-/* Eight lanes: one 256-bit register when the caller is compiled for AVX;
- * in memory on the stack otherwise (the C ABI's generic 32-byte vector). */
+/* Eight lanes: one 256-bit register at the AVX level; at the SSE levels in
+ * memory on x86-64, as two 128-bit halves in registers on i386. */
 typedef float tavn_float8 __attribute__((vector_size(32), aligned(32)));
+/* The sixteen floats of a four-wide read (a colors4 or planes4): floats
+ * 0-7 and 8-15 in ymm0 and ymm1 at the AVX level, floats 0-3, 4-7, 8-11
+ * and 12-15 in xmm0 to xmm3 at the SSE levels, on x86-64 and i386. */
+typedef float tavn_float16 __attribute__((vector_size(64), aligned(64)));
+
+/* ------------------------------------------------------------------ */
+/* Which families this compiler calls as the library takes them. A type
+ * that the compiler would call wrongly is refused where it is used.   */
+
+#if defined(TAVN_BUILDING_LIBRARY) || !defined(__has_attribute)
+#define TAVN_REFUSED_(why)
+#elif __has_attribute(unavailable)
+#define TAVN_REFUSED_(why) __attribute__((unavailable(why)))
+#else
+#define TAVN_REFUSED_(why) __attribute__((deprecated(why)))
+#endif
+
+#if defined(__clang__) && !defined(__AVX512F__)
+#define TAVN_CALL_FLOAT16_
+#else
+#define TAVN_CALL_FLOAT16_ \
+    TAVN_REFUSED_("this compiler returns a 64-byte vector in memory or in zmm0, the library in xmm0-3 or ymm0-1")
+#endif
+#if defined(__AVX__)
+#define TAVN_CALL_SSE_LEVEL_ \
+    TAVN_REFUSED_("an SSE3 or SSE41 slot takes eight lanes and returns sixteen floats as code built without AVX does")
+#define TAVN_CALL_AVX_LEVEL_
+#else
+#define TAVN_CALL_SSE_LEVEL_
+#define TAVN_CALL_AVX_LEVEL_ \
+    TAVN_REFUSED_("an AVX10 slot takes eight lanes and returns sixteen floats in ymm registers: call it from AVX code")
+#endif
+#if defined(__i386__)
+#define TAVN_CALL_FOUR_REGISTERS_ \
+    TAVN_REFUSED_("on i386 this family takes four vector arguments in registers, which no C compiler passes")
+#else
+#define TAVN_CALL_FOUR_REGISTERS_
+#endif
 
 /* ------------------------------------------------------------------ */
 /* Image descriptor, filled by the host, 16-byte aligned, never written. */
@@ -166,7 +205,7 @@ typedef struct planes4 {
     tavn_float4 plane[4];
 } planes4;
 /* Eight-wide: 128 bytes, 32-byte aligned, written through the result
- * pointer that the C ABI passes for a returned record. */
+ * pointer that the caller passes as a hidden first argument. */
 typedef struct colors8 {
     tavn_float4 color[8];
 } __attribute__((aligned(32))) colors8;
@@ -175,7 +214,13 @@ typedef struct planes8 {
 } __attribute__((aligned(32))) planes8;
 
 /* ------------------------------------------------------------------ */
-/* Family function types. Cast a slot to one of these before calling. */
+/* Family function types. Cast a slot to one of these before calling it.
+ * The descriptor and other scalars travel in argument order (integer
+ * registers on x86-64, the stack on i386), vectors in vector registers
+ * in argument order (eight on x86-64, four on i386), the rest in memory
+ * in argument order. Where the level changes how a family's values
+ * travel, the family has a type for the SSE3 and SSE41 slots and an
+ * `_avx_fn` type for the AVX10 slots.                                 */
 
 typedef void (*tavn_slot)(void);
 
@@ -188,32 +233,59 @@ typedef tavn_int4 (*tavn_read_ii_fn)(const image_desc *desc, tavn_int4 coord);
 typedef tavn_uint4 (*tavn_read_uf_fn)(const image_desc *desc, tavn_float4 coord);
 typedef tavn_uint4 (*tavn_read_ui_fn)(const image_desc *desc, tavn_int4 coord);
 
-/* four-wide 2D reads; the 64-byte pack returns through a hidden pointer */
-typedef colors4 (*tavn_read4_fn)(const image_desc *desc, tavn_float4 x, tavn_float4 y);
-typedef planes4 (*tavn_read4_transposed_fn)(const image_desc *desc, tavn_float4 x, tavn_float4 y);
+/* four-wide 2D reads: the colors4 (interleaved) or planes4 (transposed)
+ * of the four samples, in registers */
+typedef tavn_float16 (*tavn_read4_fn)(const image_desc *desc, tavn_float4 x, tavn_float4 y)
+    TAVN_CALL_FLOAT16_ TAVN_CALL_SSE_LEVEL_;
+typedef tavn_float16 (*tavn_read4_transposed_fn)(const image_desc *desc, tavn_float4 x, tavn_float4 y)
+    TAVN_CALL_FLOAT16_ TAVN_CALL_SSE_LEVEL_;
+typedef tavn_float16 (*tavn_read4_avx_fn)(const image_desc *desc, tavn_float4 x, tavn_float4 y)
+    TAVN_CALL_FLOAT16_ TAVN_CALL_AVX_LEVEL_;
+typedef tavn_float16 (*tavn_read4_transposed_avx_fn)(const image_desc *desc, tavn_float4 x, tavn_float4 y)
+    TAVN_CALL_FLOAT16_ TAVN_CALL_AVX_LEVEL_;
 /* four-wide 3D reads: x, y, z of the four samples */
-typedef colors4 (*tavn_read4_3d_fn)(const image_desc *desc, tavn_float4 x, tavn_float4 y, tavn_float4 z);
-typedef planes4 (*tavn_read4_3d_transposed_fn)(const image_desc *desc, tavn_float4 x, tavn_float4 y,
-                                               tavn_float4 z);
+typedef tavn_float16 (*tavn_read4_3d_fn)(const image_desc *desc, tavn_float4 x, tavn_float4 y, tavn_float4 z)
+    TAVN_CALL_FLOAT16_ TAVN_CALL_SSE_LEVEL_;
+typedef tavn_float16 (*tavn_read4_3d_transposed_fn)(const image_desc *desc, tavn_float4 x, tavn_float4 y,
+                                                    tavn_float4 z) TAVN_CALL_FLOAT16_ TAVN_CALL_SSE_LEVEL_;
+typedef tavn_float16 (*tavn_read4_3d_avx_fn)(const image_desc *desc, tavn_float4 x, tavn_float4 y, tavn_float4 z)
+    TAVN_CALL_FLOAT16_ TAVN_CALL_AVX_LEVEL_;
+typedef tavn_float16 (*tavn_read4_3d_transposed_avx_fn)(const image_desc *desc, tavn_float4 x, tavn_float4 y,
+                                                        tavn_float4 z) TAVN_CALL_FLOAT16_ TAVN_CALL_AVX_LEVEL_;
 /* span reads: sample e at origin + step * (start + e), count rounded up to
- * whole groups of four; outputs 16-byte aligned; the result is always 0 */
+ * whole groups of four; outputs 16-byte aligned; origin and step are the
+ * first two vector arguments; the result is always 0 */
 typedef int32_t (*tavn_read_array_fn)(const image_desc *desc, int32_t start, uintptr_t count, float *out_colors,
                                       tavn_float4 origin, tavn_float4 step);
 typedef int32_t (*tavn_read_array_transposed_fn)(const image_desc *desc, int32_t start, uintptr_t count,
                                                  float *out_r, float *out_g, float *out_b, float *out_a,
                                                  tavn_float4 origin, tavn_float4 step);
-/* eight-wide 2D reads; an AVX-level slot must be called from AVX code */
-typedef colors8 (*tavn_read8_fn)(const image_desc *desc, tavn_float8 x, tavn_float8 y);
-typedef planes8 (*tavn_read8_transposed_fn)(const image_desc *desc, tavn_float8 x, tavn_float8 y);
+/* eight-wide 2D reads: the 128-byte block through the hidden result
+ * pointer, which the callee pops on i386; at the SSE levels x and y travel
+ * in memory on x86-64 and as x's, then y's two halves in xmm0-3 on i386 */
+typedef colors8 (*tavn_read8_fn)(const image_desc *desc, tavn_float8 x, tavn_float8 y)
+    TAVN_CALL_SSE_LEVEL_ TAVN_CALL_FOUR_REGISTERS_;
+typedef planes8 (*tavn_read8_transposed_fn)(const image_desc *desc, tavn_float8 x, tavn_float8 y)
+    TAVN_CALL_SSE_LEVEL_ TAVN_CALL_FOUR_REGISTERS_;
+typedef colors8 (*tavn_read8_avx_fn)(const image_desc *desc, tavn_float8 x, tavn_float8 y) TAVN_CALL_AVX_LEVEL_;
+typedef planes8 (*tavn_read8_transposed_avx_fn)(const image_desc *desc, tavn_float8 x, tavn_float8 y)
+    TAVN_CALL_AVX_LEVEL_;
 
-/* writes */
+/* writes; on i386 the four- and eight-pixel writes take their first four
+ * vectors (eight-lane ones at the SSE levels as halves) in registers, and
+ * the rest in memory: the descriptor pointer at +0 and the position at +16
+ * above it (after the two other eight-lane vectors at the SSE levels) */
 typedef void (*tavn_write_fi_fn)(tavn_float4 color, const image_desc *desc, tavn_int4 coord);
 typedef void (*tavn_write_ii_fn)(tavn_int4 color, const image_desc *desc, tavn_int4 coord);
 typedef void (*tavn_write_ui_fn)(tavn_uint4 color, const image_desc *desc, tavn_int4 coord);
 typedef void (*tavn_write4_fn)(tavn_float4 c0, tavn_float4 c1, tavn_float4 c2, tavn_float4 c3,
-                               const image_desc *desc, tavn_int4 coord);
+                               const image_desc *desc, tavn_int4 coord) TAVN_CALL_FOUR_REGISTERS_;
 typedef void (*tavn_write8_fn)(tavn_float8 v0, tavn_float8 v1, tavn_float8 v2, tavn_float8 v3,
-                               const image_desc *desc, tavn_int4 coord);
+                               const image_desc *desc, tavn_int4 coord) TAVN_CALL_SSE_LEVEL_
+    TAVN_CALL_FOUR_REGISTERS_;
+typedef void (*tavn_write8_avx_fn)(tavn_float8 v0, tavn_float8 v1, tavn_float8 v2, tavn_float8 v3,
+                                   const image_desc *desc, tavn_int4 coord) TAVN_CALL_AVX_LEVEL_
+    TAVN_CALL_FOUR_REGISTERS_;
 typedef int32_t (*tavn_write_array_fn)(const image_desc *desc, intptr_t x, intptr_t y, uintptr_t count,
                                        const void *source);
 typedef int32_t (*tavn_write8_array_fn)(void);
@@ -235,4 +307,5 @@ extern const tavn_slot __FunctionTableTransposed_SSE41[TAVN_TRANSPOSED_SLOTS];
 }
 #endif
 
+#endif /* __ASSEMBLER__ */
 #endif
