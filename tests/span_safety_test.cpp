@@ -133,9 +133,12 @@ TEST(SpanSafety, AdversarialOriginsStepsAndStarts) {
                     for (bool transposed : {false, true})
                         ASSERT_TRUE(safe_call(l, transposed, bits, im, a, trial % 16 == 0)) << s.w << "x" << s.h;
                     // off the row path every group is the four-wide read at
-                    // its positions, whatever they are
+                    // its positions, whatever they are (NaN payloads apart:
+                    // which NaN operand of a sum wins is the compiler's choice)
                     if (bits != 1 || !ref::takes_row_path(d, span_check::request_of(a))) {
-                        ASSERT_TRUE(span_check::check_against_read4(l, bits, d, a)) << s.w << "x" << s.h;
+                        span_check::compare_options o;
+                        o.nan_any = true;
+                        ASSERT_TRUE(span_check::check_against_read4(l, bits, d, a, o)) << s.w << "x" << s.h;
                     }
                 }
         }
