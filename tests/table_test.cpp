@@ -31,6 +31,8 @@ const char* const built_families[] = {
     "read_2d_uf", "read_3d_ui", "read_3d_uf", "read_2d_arr_ui", "read_2d_arr_uf", "read4_2d_ff", "read8_2d_ff",
     "write_2d_fi", "write4_2d_fi", "write_3d_fi", "write_array_2d_fi", "write_2d_ii", "write_3d_ii", "write_2d_ui",
     "write_3d_ui", "convert_pixel", "write8_2d_fi", "write8_array_2d_fi",
+    // single samplers of a family, as "family bits"
+    "read_array_2d_ff 17",
 };
 // Families that belong to later work: their slots stay null.
 const char* const later_families[] = {"read4_3d_ff", "read_array_2d_ff"};
@@ -116,11 +118,12 @@ struct expected {
     std::string reason;  // set for an illegal-mode function
     std::string family;  // the family key of a function (see built_families)
     std::string field_family;
+    std::string sampler_key;  // "family bits" of a sampler-indexed function
 };
 
 const char* const addressing_words[] = {"clamp_none", "clamp", "clamp_edge", "clamp_repeat", "clamp_mirrored_repeat"};
 
-expected reason_slot(const std::string& r) { return expected{"__illegal_sampler_mode__" + r, r, "", ""}; }
+expected reason_slot(const std::string& r) { return expected{"__illegal_sampler_mode__" + r, r, "", "", ""}; }
 
 // The reason of a sampler pattern, or "" when the field serves it.
 std::string reason_for(const field& fd, int b) {
@@ -159,21 +162,21 @@ expected slot_name(const field& fd, int b, bool transposed, const std::string& l
     const std::string tail = layout + "_tavn_" + lvl;
     if (fd.k == single_field) {
         const std::string f = fd.family;
-        if (f == "convert_pixel") return expected{"__convert_pixel_transposed_tavn_" + lvl, "", f, f};
-        return expected{"__" + f + "_clamp_none" + tail, "", f, f};
+        if (f == "convert_pixel") return expected{"__convert_pixel_transposed_tavn_" + lvl, "", f, f, ""};
+        return expected{"__" + f + "_clamp_none" + tail, "", f, f, ""};
     }
     const std::string r = reason_for(fd, b);
     if (!r.empty()) return reason_slot(r);
     const std::string addr = addressing_words[b & 7];
     if (fd.k == int_coord_field)
         return expected{"__" + std::string(fd.family) + "_" + addr + "_transposed_tavn_" + lvl, "", fd.family,
-                        fd.family};
+                        fd.family, ""};
     const bool linear = ((b >> 4) & 3) == 1;
     std::string family = fd.family;
     if (fd.k == one_d_field && (b == 17 || b == 25)) family = fd.family_1d;
     const std::string filter = linear ? "linear" : "nearest";
     return expected{"__" + family + "_" + ((b & 8) ? "normalized" : "unnormalized") + "_" + filter + "_" + addr + tail,
-                    "", family + " " + filter, fd.family};
+                    "", family + " " + filter, fd.family, family + " " + std::to_string(b)};
 }
 
 template <class Layout>
@@ -247,9 +250,10 @@ TEST(Tables, EverySlotHoldsTheNamedFunction) {
                 const void* p = reinterpret_cast<const void*>(t[s]);
                 const std::string where = tavn_host::table_name(l, transposed) + "[" + std::to_string(s) + "]";
                 const bool built =
-                    e.reason.empty() && listed(built_families, std::size(built_families), e.family, e.field_family);
-                const bool later =
-                    e.reason.empty() && listed(later_families, std::size(later_families), e.family, e.field_family);
+                    e.reason.empty() && (listed(built_families, std::size(built_families), e.family, e.field_family) ||
+                                         listed(built_families, std::size(built_families), e.sampler_key, ""));
+                const bool later = e.reason.empty() && !built &&
+                                   listed(later_families, std::size(later_families), e.family, e.field_family);
                 if (!p) {
                     const bool may_be_null = e.reason.empty() && !built;
                     EXPECT_TRUE(may_be_null) << where << " is null, wants " << e.name;

@@ -1,0 +1,115 @@
+// Fixed-row path: a span along one row whose x step is not a stable whole
+// number. The tap rows and the y weight are fixed once; the x taps come
+// from each sample's own x. Groups inside the image are read straight from
+// the rows, groups at an edge by the four-wide read.
+#pragma once
+
+#include "span/border_linear/general.h"
+
+namespace tavn::TAVN_NS::border_linear {
+
+// Four pixels of a row, one per lane, at the columns c.
+TAVN_INLINE f4 row_gather(uintptr_t row, const lane_cols& c) {
+    return combine_lane0(_mm_load_ss(at_column(row, c.at[0])), _mm_load_ss(at_column(row, c.at[1])),
+                         _mm_load_ss(at_column(row, c.at[2])), _mm_load_ss(at_column(row, c.at[3])));
+}
+
+// Lane classes of a group's x: wholly left / right of the image, or inside
+// (both x taps in columns 0 to M). A NaN x is neither outside nor inside:
+// it counts as at an edge, so the four-wide read serves it.
+struct fixed_row_lanes {
+    int left, right, inside;
+};
+
+TAVN_INLINE fixed_row_lanes fixed_row_classify(f4 x, f4 h, f4 W, f4 M) {
+    const f4 xh = sub(x, h);
+    return {mask_bits(le(x, _mm_xor_ps(h, as_f4(i4_splat(INT32_MIN))))), mask_bits(le(W, xh)),
+            mask_bits(band(ge(x, h), le(xh, M)))};
+}
+
+template <bool T, bool TwoRows, bool ZeroSkip>
+TAVN_INLINE void fixed_row_group(const output<T>& out, uintptr_t n, f4 x, uintptr_t top, uintptr_t bottom, f4 fy) {
+    const f4 u = add(x, f4_splat(-0.5f));
+    const f4 fl = vfloor(u);
+    const f4 fx = sub(u, fl);
+    const i4 i0 = vcvt_current_mode(fl);
+    const lane_cols c0 = cols_of(i0);
+    f4 r;
+    if (ZeroSkip && mask_bits(eq(fx, f4_zero())) == 15) {
+        r = lerp(row_gather(top, c0), row_gather(bottom, c0), fy);
+    } else {
+        const lane_cols c1 = cols_of(isub(i0, as_i4(neq(fl, u))));
+        r = lerp(row_gather(top, c0), row_gather(top, c1), fx);
+        if constexpr (TwoRows) r = lerp(r, lerp(row_gather(bottom, c0), row_gather(bottom, c1), fx), fy);
+    }
+    store_opaque(out, n, r, f4_splat(1.0f));
+}
+
+// The direct run: groups while every lane is inside.
+template <bool T, bool TwoRows, bool ZeroSkip>
+TAVN_INLINE void fixed_row_run(const output<T>& out, uintptr_t& n, uintptr_t groups, f4& t, f4& x, f4 ox, f4 sx, f4 h,
+                               f4 W, f4 M, uintptr_t top, uintptr_t bottom, f4 fy, const image_desc* d) {
+    while (n < groups && fixed_row_classify(x, h, W, M).inside == 15) {
+        fixed_row_group<T, TwoRows, ZeroSkip>(out, n, x, top, bottom, fy);
+        t = span::next_sample_index(d, t);
+        x = span::position(ox, sx, t);
+        ++n;
+    }
+}
+
+// Returns false, having written nothing, when the span is not along one
+// row with both tap rows inside the image.
+template <bool T>
+TAVN_INLINE bool fixed_row_path(const span_args& a, const entry_values& e, const output<T>& out) {
+    const image_desc* d = a.d;
+    if (!(_mm_cvtss_f32(span::spread<1>(a.step)) == 0.0f)) return false;
+    if (e.i0y < 0 || static_cast<int64_t>(e.i0y) + e.ny > d->max_index[1]) return false;
+
+    const f4 ox = span::spread<0>(a.origin), sx = span::spread<0>(a.step), oy4 = span::spread<1>(a.origin);
+    const f4 h = load4(span::consts(d) + TAVN_CONST_HALVES);
+    const f4 W = span::spread<0>(desc_size(d));
+    const f4 M = _mm_set1_ps(static_cast<float>(d->max_index[0]));
+    const uintptr_t top = row_address(d, e.i0y);
+    const uintptr_t bottom = top + static_cast<uintptr_t>(d->row_pitch);
+    const bool decreasing = !(_mm_cvtss_f32(sx) >= 0.0f);  // NaN counts as decreasing
+    const bool two_rows = e.ny != 0;
+
+    f4 t = span::first_sample_index(d, a.start);
+    f4 x = span::position(ox, sx, t);
+    uintptr_t n = 0;
+    const auto advance = [&] {
+        t = span::next_sample_index(d, t);
+        x = span::position(ox, sx, t);
+        ++n;
+    };
+    // leading border groups: wholly beyond the edge the span comes from
+    while (n < a.groups) {
+        const fixed_row_lanes c = fixed_row_classify(x, h, W, M);
+        if ((decreasing ? c.right : c.left) != 15) break;
+        store_border(out, n);
+        advance();
+    }
+    // leading edge groups
+    while (n < a.groups && fixed_row_classify(x, h, W, M).inside != 15) {
+        store_edge(out, n, d, x, oy4);
+        advance();
+    }
+    if (!two_rows) {
+        fixed_row_run<T, false, false>(out, n, a.groups, t, x, ox, sx, h, W, M, top, bottom, e.fy, d);
+    } else if (!T && !decreasing) {
+        fixed_row_run<T, true, true>(out, n, a.groups, t, x, ox, sx, h, W, M, top, bottom, e.fy, d);
+    } else {
+        fixed_row_run<T, true, false>(out, n, a.groups, t, x, ox, sx, h, W, M, top, bottom, e.fy, d);
+    }
+    // trailing edge groups, up to the first wholly outside group
+    while (n < a.groups) {
+        const fixed_row_lanes c = fixed_row_classify(x, h, W, M);
+        if ((c.left | c.right) == 15) break;
+        store_edge(out, n, d, x, oy4);
+        advance();
+    }
+    for (; n < a.groups; ++n) store_border(out, n);
+    return true;
+}
+
+}  // namespace tavn::TAVN_NS::border_linear
