@@ -93,6 +93,7 @@ TEST(SpanBorderEntry, IntegralStepThresholds) {
         {span(0, 40, 0.5f - 0x1p-25f, 2.5f, 1.0f, 0.0f), span_route::fixed_row, span_route::row},
         {span(0, 40, 0.5f, 2.5f, 1.0f, 0.0f), span_route::row, span_route::row},
         // last = 0: bound 1.0, so frac 1 - 2^-20 passes; last = 100 fails it
+        {span(-100, 101, 0.5f - 0x1p-20f, 2.5f, -1.0f, 0.0f), span_route::row, span_route::fixed_row},
         {span(0, 101, 0.5f - 0x1p-20f, 2.5f, 1.0f, 0.0f), span_route::fixed_row, span_route::row},
         // y fails the same way: the general path, not the diagonal one
         {span(0, 40, 0.5f, 0.5f - 0x1p-25f, 1.0f, 1.0f), span_route::general, span_route::diagonal},
@@ -134,7 +135,7 @@ TEST(SpanBorderEntry, Selection) {
         {span(-0x800000 + 1, 9, 2.5f, 3.5f, 0.0f, 0.0f), span_route::constant},  // last = 2^23 - 1
         {span(0, 9, 2.0f, 3.0f, nan_, 0.0f), span_route::fixed_row},
         {span(-4, 9, 2.0f, 3.0f, check::inf, 0.0f), span_route::fixed_row},
-        {span(0, 9, 2.0f, 3.0f, check::inf, 0.0f), span_route::outside},  // inf * 0 is NaN: both ends at +inf
+        {span(0, 9, 2.0f, 3.0f, check::inf, 0.0f), span_route::outside},       // inf * 0 is NaN: both ends at +inf
         {span(0, 9, 2.0f, 3.0f, 2147483648.0f, 0.0f), span_route::fixed_row},  // converts to -2^31
         {span(0, 1, 2.0f, 3.0f, -2147483648.0f, 0.0f), span_route::general},   // passes, but 7 dx wraps
     };

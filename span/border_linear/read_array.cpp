@@ -2,7 +2,9 @@
 // entry decides how the whole span is served: wholly beyond one edge (the
 // border fill), a row or a diagonal line of stable whole-number steps, a
 // row with a fractional x step, or group by group (the general path).
+#include "span/border_linear/diagonal.h"
 #include "span/border_linear/fixed_row.h"
+#include "span/border_linear/row.h"
 
 namespace tavn::TAVN_NS::border_linear {
 
@@ -79,7 +81,12 @@ TAVN_INLINE int32_t read_span(const image_desc* d, int32_t start, uintptr_t coun
 
     if (pass == 2 && fixed_row_path(a, e, out)) return 0;
     if (pass == 3 && admitted(a, e, v)) {
-        // the row and diagonal paths: general for now
+        if (e.dy != 0) {
+            diagonal_path(a, e, out);
+        } else {
+            row_path(a, e, out);
+        }
+        return 0;
     }
     general_path(a, out);
     return 0;
