@@ -43,6 +43,9 @@ TAVN_INLINE const float* at_column(uintptr_t row, int32_t x) {
     return reinterpret_cast<const float*>(row + static_cast<uintptr_t>(static_cast<intptr_t>(x)) * 4u);
 }
 
+// Two adjacent pixels in the low lanes.
+TAVN_INLINE f4 load_pair(const float* p) { return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p))); }
+
 // group g as border_color in every channel, nothing read.
 template <bool T>
 TAVN_INLINE void store_border(const output<T>& out, uintptr_t g) {

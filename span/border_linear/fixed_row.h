@@ -14,6 +14,17 @@ TAVN_INLINE f4 row_gather(uintptr_t row, const lane_cols& c) {
                          _mm_load_ss(at_column(row, c.at[2])), _mm_load_ss(at_column(row, c.at[3])));
 }
 
+// Left and right taps of four lanes whose right tap is the next column,
+// one 8-byte load per lane.
+struct tap_pairs {
+    f4 l, r;
+};
+TAVN_INLINE tap_pairs row_pairs(uintptr_t row, const lane_cols& c) {
+    const f4 lo = _mm_movelh_ps(load_pair(at_column(row, c.at[0])), load_pair(at_column(row, c.at[1])));
+    const f4 hi = _mm_movelh_ps(load_pair(at_column(row, c.at[2])), load_pair(at_column(row, c.at[3])));
+    return {_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)), _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1))};
+}
+
 // Lane classes of a group's x: wholly left / right of the image, or inside
 // (both x taps in columns 0 to M). A NaN x is neither outside nor inside:
 // it counts as at an edge, so the four-wide read serves it.
@@ -34,11 +45,20 @@ TAVN_INLINE void fixed_row_group(const output<T>& out, uintptr_t n, f4 x, uintpt
     const f4 fx = sub(u, fl);
     const i4 i0 = vcvt_current_mode(fl);
     const lane_cols c0 = cols_of(i0);
+    const f4 second = neq(fl, u);
     f4 r;
-    if (ZeroSkip && mask_bits(eq(fx, f4_zero())) == 15) {
+    if (mask_bits(second) == 15) {
+        // every lane has its right tap in the next column
+        const tap_pairs t = row_pairs(top, c0);
+        r = lerp(t.l, t.r, fx);
+        if constexpr (TwoRows) {
+            const tap_pairs b = row_pairs(bottom, c0);
+            r = lerp(r, lerp(b.l, b.r, fx), fy);
+        }
+    } else if (ZeroSkip && mask_bits(eq(fx, f4_zero())) == 15) {
         r = lerp(row_gather(top, c0), row_gather(bottom, c0), fy);
     } else {
-        const lane_cols c1 = cols_of(isub(i0, as_i4(neq(fl, u))));
+        const lane_cols c1 = cols_of(isub(i0, as_i4(second)));
         r = lerp(row_gather(top, c0), row_gather(top, c1), fx);
         if constexpr (TwoRows) r = lerp(r, lerp(row_gather(bottom, c0), row_gather(bottom, c1), fx), fy);
     }

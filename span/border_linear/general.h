@@ -46,24 +46,26 @@ TAVN_INLINE general_group general_classify(f4 ox, f4 oy, f4 sx, f4 sy, f4 t, i4 
 // blended like R.
 template <bool Masked, bool T>
 TAVN_INLINE void general_store(const output<T>& out, uintptr_t n, const image_desc* d, const general_group& g) {
-    const lane_offsets o00 = offsets_of(d, g.x.i0, g.y.i0), o10 = offsets_of(d, g.x.i1, g.y.i0);
-    const lane_offsets o01 = offsets_of(d, g.x.i0, g.y.i1), o11 = offsets_of(d, g.x.i1, g.y.i1);
+    const lane_rows row0 = rows_of(d, g.y.i0), row1 = rows_of(d, g.y.i1);
+    const lane_cols col0 = cols_of(g.x.i0), col1 = cols_of(g.x.i1);
     const f4 one = f4_splat(1.0f);
     if constexpr (Masked) {
         const i4 in00 = bor(g.x.i0, g.y.i0), in10 = bor(g.x.i1, g.y.i0);
         const i4 in01 = bor(g.x.i0, g.y.i1), in11 = bor(g.x.i1, g.y.i1);
         const auto alpha = [&](i4 flagged) { return bandnot(as_f4(_mm_srai_epi32(flagged, 31)), one); };
         const auto inside = [](i4 flagged) { return ~mask_bits(flagged) & 15; };
-        const f4 r00 = gather_plane_masked(d, o00, inside(in00)), r10 = gather_plane_masked(d, o10, inside(in10));
-        const f4 r01 = gather_plane_masked(d, o01, inside(in01)), r11 = gather_plane_masked(d, o11, inside(in11));
+        const f4 r00 = gather_plane_masked(row0, col0, inside(in00)),
+                 r10 = gather_plane_masked(row0, col1, inside(in10));
+        const f4 r01 = gather_plane_masked(row1, col0, inside(in01)),
+                 r11 = gather_plane_masked(row1, col1, inside(in11));
         const f4 top = lerp(r00, r10, g.x.w), bottom = lerp(r01, r11, g.x.w);
         const f4 atop = lerp(alpha(in00), alpha(in10), g.x.w), abottom = lerp(alpha(in01), alpha(in11), g.x.w);
         store_ra(out, n, lerp(top, bottom, g.y.w), lerp(atop, abottom, g.y.w));
     } else {
-        const f4 top = lerp(gather_plane(d, o00), gather_plane(d, o10), g.x.w);
-        const f4 bottom = lerp(gather_plane(d, o01), gather_plane(d, o11), g.x.w);
-        const f4 a = lerp(lerp(one, one, g.x.w), lerp(one, one, g.x.w), g.y.w);
-        store_ra(out, n, lerp(top, bottom, g.y.w), a);
+        const f4 top = lerp(gather_plane(row0, col0), gather_plane(row0, col1), g.x.w);
+        const f4 bottom = lerp(gather_plane(row1, col0), gather_plane(row1, col1), g.x.w);
+        // every tap inside: alpha 1.0 + w * (1.0 - 1.0) stays 1.0 in any rounding mode
+        store_opaque(out, n, lerp(top, bottom, g.y.w), one);
     }
 }
 

@@ -12,9 +12,6 @@ namespace tavn::TAVN_NS::border_linear {
 // (v3, v2, v1, v0)
 TAVN_INLINE f4 reversed(f4 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3)); }
 
-// Two adjacent pixels in the low lanes.
-TAVN_INLINE f4 load_pair(const float* p) { return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p))); }
-
 TAVN_INLINE const float* advance_pixels(const float* p, intptr_t n) {
     return reinterpret_cast<const float*>(reinterpret_cast<uintptr_t>(p) + static_cast<uintptr_t>(n) * 4u);
 }
