@@ -50,6 +50,11 @@ TEST(SpanBorderEntry, WholeSpanTest) {
         EXPECT_EQ(ref::span_entry_of(d, a).route == span_route::outside, r.outside) << span_border::show(a);
         EXPECT_TRUE(all_levels_agree(d, a));
     }
+    // size lane 3 as well
+    image_desc d3 = im.d;
+    d3.size[3] = -1.0f;
+    EXPECT_EQ(ref::span_entry_of(d3, span(0, 6, 3.0f, 2.5f, 0.25f, 0.0f)).route, span_route::outside);
+    EXPECT_TRUE(all_levels_agree(d3, span(0, 6, 3.0f, 2.5f, 0.25f, 0.0f)));
     // origin and step lanes 2 and 3 take part
     ref::span_args a = span(0, 6, 3.0f, 2.5f, 0.25f, 0.0f);
     a.origin[3] = -1.0f;

@@ -191,6 +191,22 @@ TEST(SpanBorderRow, ConstantColour) {
             }
 }
 
+// The ends of the runs where the layouts' loops could part: the group
+// whose last right tap is column W, and the decreasing run reaching
+// column -1 in its last lane, for both weights and row forms.
+TEST(SpanBorderRow, RunEnds) {
+    for (int w : {32, 33, 12, 13}) {
+        test_image im(w, 4, guard::after, 0, 50 + w);
+        for (float oy : {1.5f, 1.25f, 0.25f, 3.75f})
+            for (int start : {0, 1, 2, 3, -8}) {
+                EXPECT_TRUE(all_levels_agree(im.d, span(start, 4 * w, 0.75f, oy, 1.0f, 0.0f)));
+                EXPECT_TRUE(all_levels_agree(im.d, span(start, 4 * w, 0.5f, oy, 1.0f, 0.0f)));
+                for (float ox : {10.75f, 6.75f, 2.75f, 11.25f})
+                    EXPECT_TRUE(all_levels_agree(im.d, span(start, 4 * w, ox, oy, -1.0f, 0.0f)));
+            }
+    }
+}
+
 // Narrow images: no run fits; the edge groups and border groups serve it.
 TEST(SpanBorderRow, NarrowImages) {
     for (int w : {1, 2, 3, 4, 5}) {
@@ -247,6 +263,26 @@ TEST(SpanBorderPaths, GroupsEqualTheFourWideRead) {
                 }
             }
         }
+    }
+}
+
+// Outputs aligned to 16 bytes but not to 32 are written by every path of
+// every level with 16-byte stores alone.
+TEST(SpanBorderPaths, OutputsAlignedTo16Bytes) {
+    test_image im(40, 9, guard::after, 1, 41);
+    const ref::span_args rows[] = {
+        span(0, 41, -3.25f, 4.5f, 1.0f, 0.0f),    span(0, 41, 43.75f, 4.25f, -1.0f, 0.0f),
+        span(0, 41, -3.25f, 4.5f, 2.0f, 0.0f),    span(0, 41, 1.5f, -2.25f, 1.0f, 1.0f),
+        span(0, 41, 38.5f, 11.75f, -1.0f, -1.0f), span(0, 41, 2.0f, 4.0f, 0.0f, 0.0f),
+        span(0, 41, -3.0f, 4.0f, 0.75f, 0.0f),    span(0, 41, -3.0f, 1.0f, 0.7f, 0.2f),
+        span(0, 41, -90.0f, 4.0f, 1.0f, 0.0f),
+    };
+    for (const ref::span_args& a : rows) {
+        const ref::span_result want = ref::read_span_border(im.d, a);
+        for (check::level l : check::levels())
+            for (bool t : {false, true})
+                for (size_t offset : {16, 48})
+                    EXPECT_TRUE(span_border::agree(span_border::run(l, t, im.d, a, offset), want, l, t, a)) << offset;
     }
 }
 

@@ -10,8 +10,9 @@ namespace {
 
 constexpr uint32_t unwritten = 0x7FC0DEAD;
 
-float* fenced(std::vector<std::unique_ptr<tavn_host::guarded_bytes>>& keep, size_t bytes) {
-    keep.push_back(std::make_unique<tavn_host::guarded_bytes>(bytes ? bytes : 16, tavn_host::guard::after));
+float* fenced(std::vector<std::unique_ptr<tavn_host::guarded_bytes>>& keep, size_t bytes, size_t offset) {
+    keep.push_back(std::make_unique<tavn_host::guarded_bytes>(
+        bytes ? bytes : 16, offset ? tavn_host::guard::before : tavn_host::guard::after, offset));
     auto* p = static_cast<uint32_t*>(keep.back()->data());
     for (size_t k = 0; k < (bytes ? bytes : 16) / 4; ++k) p[k] = unwritten;
     return reinterpret_cast<float*>(p);
@@ -21,13 +22,13 @@ tavn_float4 vec(const float v[4]) { return tavn_float4{v[0], v[1], v[2], v[3]}; 
 
 }  // namespace
 
-std::vector<ref::color> run(level l, bool transposed, const image_desc& d, const ref::span_args& a) {
+std::vector<ref::color> run(level l, bool transposed, const image_desc& d, const ref::span_args& a, size_t offset) {
     const uint64_t groups = (a.count + 3) / 4;
     std::vector<std::unique_ptr<tavn_host::guarded_bytes>> keep;
     std::vector<ref::color> out(4 * groups);
     if (transposed) {
         float* p[4];
-        for (auto& q : p) q = fenced(keep, 16 * groups);
+        for (auto& q : p) q = fenced(keep, 16 * groups, offset);
         const tavn_slot f = check::transposed(l)[TAVN_T_READ_ARRAY_2D_FF + 17];
         const int32_t r = tavn_host::call_read_array_transposed(l, f, &d, a.start, static_cast<uintptr_t>(a.count),
                                                                 p[0], p[1], p[2], p[3], vec(a.origin), vec(a.step));
@@ -35,7 +36,7 @@ std::vector<ref::color> run(level l, bool transposed, const image_desc& d, const
         for (size_t e = 0; e < out.size(); ++e)
             for (int c = 0; c < 4; ++c) out[e].v[c] = p[c][e];
     } else {
-        float* p = fenced(keep, 64 * groups);
+        float* p = fenced(keep, 64 * groups, offset);
         const tavn_slot f = check::interleaved(l)[TAVN_I_READ_ARRAY_2D_FF + 17];
         const int32_t r = tavn_host::call_read_array(l, f, &d, a.start, static_cast<uintptr_t>(a.count), p,
                                                      vec(a.origin), vec(a.step));

@@ -16,7 +16,9 @@ using check::level;
 
 // The span read of a level and layout; the outputs end at a guard page, so
 // a store past the last group faults, and a group left unwritten reads NaN.
-std::vector<ref::color> run(level l, bool transposed, const image_desc& d, const ref::span_args& a);
+// With an offset (a multiple of 16) they start that far past a guard page
+// instead, so a store before them faults.
+std::vector<ref::color> run(level l, bool transposed, const image_desc& d, const ref::span_args& a, size_t offset = 0);
 
 std::string show(const ref::span_args& a);
 
