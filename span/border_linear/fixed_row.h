@@ -19,6 +19,7 @@ TAVN_INLINE f4 row_gather(uintptr_t row, const lane_cols& c) {
 struct tap_pairs {
     f4 l, r;
 };
+TAVN_INLINE f4 lerp_pair(const tap_pairs& t, f4 w) { return lerp(t.l, t.r, w); }
 TAVN_INLINE tap_pairs row_pairs(uintptr_t row, const lane_cols& c) {
     const f4 lo = _mm_movelh_ps(load_pair(at_column(row, c.at[0])), load_pair(at_column(row, c.at[1])));
     const f4 hi = _mm_movelh_ps(load_pair(at_column(row, c.at[2])), load_pair(at_column(row, c.at[3])));
@@ -38,15 +39,44 @@ TAVN_INLINE fixed_row_lanes fixed_row_classify(f4 x, f4 h, f4 W, f4 M) {
             mask_bits(band(ge(x, h), le(xh, M)))};
 }
 
+// Where a level permutes lanes by index and the group's taps lie within
+// five adjacent columns b .. b + 4 of the image: the left and right taps
+// picked from two loads of four adjacent pixels.
+struct tap_window {
+    bool fits;
+    int32_t b;
+    i4 idx;
+};
+TAVN_INLINE tap_window window_of(i4 i0, int32_t M) {
+    const int32_t b = lane<0>(imin(i0, ibroadcast<3>(i0)));  // lanes are monotone: lane 0 or 3 is the least
+    const i4 idx = isub(i0, i4_splat(b));
+    const bool fits = b <= M - 4 && !mask_bits(bor(igt(idx, i4_splat(3)), ilt(idx, i4_zero())));
+    return {fits, b, idx};
+}
+TAVN_INLINE tap_pairs window_taps(uintptr_t row, const tap_window& w) {
+    const float* p = at_column(row, w.b);
+    return {permute_lanes(loadu4(p), w.idx), permute_lanes(loadu4(p + 1), w.idx)};
+}
+
 template <bool T, bool TwoRows, bool ZeroSkip>
-TAVN_INLINE void fixed_row_group(const output<T>& out, uintptr_t n, f4 x, uintptr_t top, uintptr_t bottom, f4 fy) {
+TAVN_INLINE void fixed_row_group(const output<T>& out, uintptr_t n, f4 x, uintptr_t top, uintptr_t bottom, f4 fy,
+                                 int32_t M) {
     const f4 u = add(x, f4_splat(-0.5f));
     const f4 fl = vfloor(u);
     const f4 fx = sub(u, fl);
     const i4 i0 = vcvt_current_mode(fl);
-    const lane_cols c0 = cols_of(i0);
     const f4 second = neq(fl, u);
     f4 r;
+    if constexpr (has_lane_permute) {
+        const tap_window w = window_of(i0, M);
+        if (w.fits && mask_bits(second) == 15) {
+            r = lerp_pair(window_taps(top, w), fx);
+            if constexpr (TwoRows) r = lerp(r, lerp_pair(window_taps(bottom, w), fx), fy);
+            store_opaque(out, n, r, f4_splat(1.0f));
+            return;
+        }
+    }
+    const lane_cols c0 = cols_of(i0);
     if (mask_bits(second) == 15) {
         // every lane has its right tap in the next column
         const tap_pairs t = row_pairs(top, c0);
@@ -69,9 +99,13 @@ TAVN_INLINE void fixed_row_group(const output<T>& out, uintptr_t n, f4 x, uintpt
 template <bool T, bool TwoRows, bool ZeroSkip>
 TAVN_INLINE void fixed_row_run(const output<T>& out, uintptr_t& n, uintptr_t groups, f4& t, f4& x, f4 ox, f4 sx, f4 h,
                                f4 W, f4 M, uintptr_t top, uintptr_t bottom, f4 fy, const image_desc* d) {
+    // the outputs may alias nothing the loop reads: fours and the last
+    // column are read once
+    const f4 fours = load4(span::consts(d) + TAVN_CONST_FOURS);
+    const int32_t last = d->max_index[0];
     while (n < groups && fixed_row_classify(x, h, W, M).inside == 15) {
-        fixed_row_group<T, TwoRows, ZeroSkip>(out, n, x, top, bottom, fy);
-        t = span::next_sample_index(d, t);
+        fixed_row_group<T, TwoRows, ZeroSkip>(out, n, x, top, bottom, fy, last);
+        t = add(t, fours);
         x = span::position(ox, sx, t);
         ++n;
     }
