@@ -3,6 +3,7 @@
 // the image, the specialised loops at both edges, and every group against
 // the four-wide read where the coordinates are exact.
 #include <cmath>
+#include <cstring>
 
 #include "ref_span_border_check.h"
 
@@ -284,6 +285,41 @@ TEST(SpanBorderPaths, OutputsAlignedTo16Bytes) {
                 for (size_t offset : {16, 48})
                     EXPECT_TRUE(span_border::agree(span_border::run(l, t, im.d, a, offset), want, l, t, a)) << offset;
     }
+}
+
+// The span read and the reads it calls use halves, ones, lane_index and
+// fours of const_vectors and abs_mask of mask_vectors alone: with every
+// other byte of both tables garbage, every route writes the same bits.
+TEST(SpanBorderPaths, HostTableEntries) {
+    test_image im(29, 13, guard::after, 1, 61);
+    alignas(16) static unsigned char consts[TAVN_CONST_VECTORS_BYTES], masks[TAVN_MASK_VECTORS_BYTES];
+    std::memset(consts, 0xFF, sizeof consts);
+    std::memset(masks, 0xA5, sizeof masks);
+    for (int e : {TAVN_CONST_HALVES, TAVN_CONST_ONES, TAVN_CONST_LANE_INDEX, TAVN_CONST_FOURS})
+        std::memcpy(consts + e, static_cast<const char*>(tavn_host::const_vectors()) + e, 16);
+    std::memcpy(masks + TAVN_MASK_ABS, static_cast<const char*>(tavn_host::mask_vectors()) + TAVN_MASK_ABS, 16);
+    image_desc odd = im.d;
+    odd.const_vectors = consts;
+    odd.mask_vectors = masks;
+    const ref::span_args rows[] = {
+        span(0, 41, -3.25f, 4.5f, 1.0f, 0.0f),       span(0, 41, 33.75f, 4.25f, -1.0f, 0.0f),
+        span(0, 41, -3.25f, 4.75f, 2.0f, 0.0f),      span(0, 41, 40.25f, 4.25f, -3.0f, 0.0f),
+        span(0, 41, 1.5f, -2.25f, 1.0f, 1.0f),       span(0, 41, 28.5f, 15.75f, -1.0f, -1.0f),
+        span(0, 41, 2.25f, 4.75f, 0.0f, 0.0f),       span(0, 41, -3.0f, 4.0f, 0.75f, 0.0f),
+        span(0, 41, -3.0f, 1.0f, 0.7f, 0.2f),        span(0, 41, -90.0f, 4.0f, 1.0f, 0.0f),
+        span(-5, 41, 3.0f, 0.25f, 1.0f, 0.0f),       span(0, 41, 3.0f, 12.75f, 2.0f, 0.0f),
+        span(3, 1, 5.5f, 0.5f, 1073741824.0f, 0.0f),
+    };
+    for (const ref::span_args& a : rows)
+        for (check::level l : check::levels())
+            for (bool t : {false, true}) {
+                const std::vector<ref::color> want = span_border::run(l, t, im.d, a),
+                                              got = span_border::run(l, t, odd, a);
+                for (size_t e = 0; e < want.size(); ++e)
+                    ASSERT_TRUE(check::same_bits(got[e], want[e]))
+                        << tavn_host::level_name(l) << (t ? " transposed " : " ") << span_border::show(a) << " sample "
+                        << e;
+            }
 }
 
 }  // namespace
