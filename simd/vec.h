@@ -187,6 +187,21 @@ TAVN_INLINE f4 broadcast(f4 v) {
     return _mm_shuffle_ps(v, v, _MM_SHUFFLE(K, K, K, K));
 }
 
+// Lane idx[k] of v in lane k (idx[k] in 0..3): one instruction where the
+// level has a variable lane permute, which has_lane_permute tells.
+constexpr bool has_lane_permute = TAVN_LEVEL >= 3;
+TAVN_INLINE f4 permute_lanes(f4 v, i4 idx) {
+#if TAVN_LEVEL >= 3
+    return _mm_permutevar_ps(v, idx);
+#else
+    alignas(16) float a[4];
+    alignas(16) int32_t k[4];
+    _mm_store_ps(a, v);
+    _mm_store_si128(reinterpret_cast<i4*>(k), idx);
+    return _mm_setr_ps(a[k[0] & 3], a[k[1] & 3], a[k[2] & 3], a[k[3] & 3]);
+#endif
+}
+
 // ---- conversions ----
 // Toward zero; INT32_MIN for NaN, infinities and values out of range.
 TAVN_INLINE i4 vtrunc(f4 v) { return _mm_cvttps_epi32(v); }

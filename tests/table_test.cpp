@@ -38,7 +38,6 @@ const char* const later_families[] = {""};
 // Functions of built families that belong to later work, without layout and
 // level: their slots stay null too.
 const char* const later_functions[] = {
-    "__read_array_2d_ff_unnormalized_linear_clamp",
     "__read_array_2d_ff_unnormalized_linear_clamp_edge",
 };
 
@@ -123,11 +122,12 @@ struct expected {
     std::string reason;  // set for an illegal-mode function
     std::string family;  // the family key of a function (see built_families)
     std::string field_family;
+    std::string sampler_key;  // "family bits" of a sampler-indexed function
 };
 
 const char* const addressing_words[] = {"clamp_none", "clamp", "clamp_edge", "clamp_repeat", "clamp_mirrored_repeat"};
 
-expected reason_slot(const std::string& r) { return expected{"__illegal_sampler_mode__" + r, r, "", ""}; }
+expected reason_slot(const std::string& r) { return expected{"__illegal_sampler_mode__" + r, r, "", "", ""}; }
 
 // The reason of a sampler pattern, or "" when the field serves it.
 std::string reason_for(const field& fd, int b) {
@@ -166,21 +166,21 @@ expected slot_name(const field& fd, int b, bool transposed, const std::string& l
     const std::string tail = layout + "_tavn_" + lvl;
     if (fd.k == single_field) {
         const std::string f = fd.family;
-        if (f == "convert_pixel") return expected{"__convert_pixel_transposed_tavn_" + lvl, "", f, f};
-        return expected{"__" + f + "_clamp_none" + tail, "", f, f};
+        if (f == "convert_pixel") return expected{"__convert_pixel_transposed_tavn_" + lvl, "", f, f, ""};
+        return expected{"__" + f + "_clamp_none" + tail, "", f, f, ""};
     }
     const std::string r = reason_for(fd, b);
     if (!r.empty()) return reason_slot(r);
     const std::string addr = addressing_words[b & 7];
     if (fd.k == int_coord_field)
         return expected{"__" + std::string(fd.family) + "_" + addr + "_transposed_tavn_" + lvl, "", fd.family,
-                        fd.family};
+                        fd.family, ""};
     const bool linear = ((b >> 4) & 3) == 1;
     std::string family = fd.family;
     if (fd.k == one_d_field && (b == 17 || b == 25)) family = fd.family_1d;
     const std::string filter = linear ? "linear" : "nearest";
     return expected{"__" + family + "_" + ((b & 8) ? "normalized" : "unnormalized") + "_" + filter + "_" + addr + tail,
-                    "", family + " " + filter, fd.family};
+                    "", family + " " + filter, fd.family, family + " " + std::to_string(b)};
 }
 
 template <class Layout>

@@ -1,0 +1,141 @@
+// Per-sample cost of the linear clamp-to-border span read on each level, for
+// spans of 1024 samples through each of its paths, next to a host loop of
+// four-wide clamp reads per group (span_border_loop/...) and the plain
+// scalar reference (.../scalar) in the same run.
+#include <benchmark/benchmark.h>
+#include <host.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/ref_span_border.h"
+
+namespace {
+
+using tavn_host::level;
+
+constexpr int samples = 1024;
+constexpr int groups = samples / 4;
+
+struct fixture {
+    fixture() : img(3200, 1100, 1, tavn_host::guard::after) {
+        for (int j = 0; j < img.height(); ++j)
+            for (int i = 0; i < img.width(); ++i) img.set(i, j, 0, static_cast<float>((i * 7 + j * 13) % 251) * 0.25f);
+        d = img.desc_2d();
+        out = static_cast<float*>(std::aligned_alloc(64, 64 * groups));
+        for (float*& p : planes) p = static_cast<float*>(std::aligned_alloc(64, 16 * groups));
+    }
+    tavn_host::image img;
+    image_desc d;
+    float* out;
+    float* planes[4];
+};
+fixture& fix() {
+    static fixture f;
+    return f;
+}
+
+struct span_case {
+    const char* name;
+    float ox, oy, sx, sy;
+};
+
+// origin and step of each case; a span starts at index 0
+const span_case cases[] = {
+    {"general", 30.3f, 20.2f, 0.7f, 0.3f},
+    {"fixed_row/two_rows", 20.3f, 10.25f, 0.75f, 0.0f},
+    {"fixed_row/one_row", 20.3f, 10.5f, 0.75f, 0.0f},
+    {"row/dx1/x_weight/two_rows", 10.25f, 10.25f, 1.0f, 0.0f},
+    {"row/dx1/x_weight/one_row", 10.25f, 10.5f, 1.0f, 0.0f},
+    {"row/dx1/no_weight/two_rows", 10.5f, 10.25f, 1.0f, 0.0f},
+    {"row/dx1/no_weight/one_row", 10.5f, 10.5f, 1.0f, 0.0f},
+    {"row/dx-1/x_weight/two_rows", 1050.25f, 10.25f, -1.0f, 0.0f},
+    {"row/dx-1/x_weight/one_row", 1050.25f, 10.5f, -1.0f, 0.0f},
+    {"row/dx-1/no_weight/one_row", 1050.5f, 10.5f, -1.0f, 0.0f},
+    {"row/dx2/x_weight/two_rows", 10.25f, 10.25f, 2.0f, 0.0f},
+    {"row/dx2/no_weight/one_row", 10.5f, 10.5f, 2.0f, 0.0f},
+    {"row/dx-2/x_weight/two_rows", 2070.25f, 10.25f, -2.0f, 0.0f},
+    {"row/dx-2/no_weight/one_row", 2070.5f, 10.5f, -2.0f, 0.0f},
+    {"row/dx3/x_weight/two_rows", 10.25f, 10.25f, 3.0f, 0.0f},
+    {"row/dx3/no_weight/one_row", 10.5f, 10.5f, 3.0f, 0.0f},
+    {"row/dx0", 10.25f, 10.25f, 0.0f, 0.0f},
+    {"diagonal/1_1/weights", 10.25f, 10.25f, 1.0f, 1.0f},
+    {"diagonal/1_1/no_weights", 10.5f, 10.5f, 1.0f, 1.0f},
+    {"diagonal/-1_-1/weights", 1050.25f, 1050.25f, -1.0f, -1.0f},
+};
+
+tavn_float4 v(float x, float y) { return tavn_float4{x, y, 0.0f, 0.0f}; }
+
+void run_span(benchmark::State& st, level l, bool transposed, span_case c) {
+    fixture& f = fix();
+    const image_desc* d = &f.d;
+    for (auto _ : st) {
+        if (transposed) {
+            tavn_host::call_read_array_transposed(
+                l, tavn_host::default_library().transposed(l)[TAVN_T_READ_ARRAY_2D_FF + 17], d, 0, samples, f.planes[0],
+                f.planes[1], f.planes[2], f.planes[3], v(c.ox, c.oy), v(c.sx, c.sy));
+        } else {
+            tavn_host::call_read_array(l, tavn_host::default_library().interleaved(l)[TAVN_I_READ_ARRAY_2D_FF + 17], d,
+                                       0, samples, f.out, v(c.ox, c.oy), v(c.sx, c.sy));
+        }
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(st.iterations() * samples);
+}
+
+// What a host does without the span read: one four-wide read per group.
+void run_loop(benchmark::State& st, level l, bool transposed, span_case c) {
+    fixture& f = fix();
+    const image_desc* d = &f.d;
+    const tavn_slot r4 = transposed ? tavn_host::default_library().transposed(l)[TAVN_T_READ4_2D_FF + 17]
+                                    : tavn_host::default_library().interleaved(l)[TAVN_I_READ4_2D_FF + 17];
+    for (auto _ : st) {
+        tavn_float4 t{0.0f, 1.0f, 2.0f, 3.0f};
+        const tavn_float4 ox{c.ox, c.ox, c.ox, c.ox}, oy{c.oy, c.oy, c.oy, c.oy};
+        const tavn_float4 sx{c.sx, c.sx, c.sx, c.sx}, sy{c.sy, c.sy, c.sy, c.sy};
+        for (int g = 0; g < groups; ++g) {
+            const tavn_float4 x = ox + sx * t, y = oy + sy * t;
+            if (transposed) {
+                const planes4 p = tavn_host::call_read4_transposed(l, r4, d, x, y);
+                for (int k = 0; k < 4; ++k) std::memcpy(f.planes[k] + 4 * g, &p.plane[k], 16);
+            } else {
+                const colors4 p = tavn_host::call_read4(l, r4, d, x, y);
+                std::memcpy(f.out + 16 * g, &p, 64);
+            }
+            t = t + 4.0f;
+        }
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(st.iterations() * samples);
+}
+
+void run_scalar(benchmark::State& st, span_case c) {
+    const ref::span_args a{0, samples, {c.ox, c.oy, 0, 0}, {c.sx, c.sy, 0, 0}};
+    for (auto _ : st) {
+        ref::span_result r = ref::read_span_border(fix().d, a);
+        benchmark::DoNotOptimize(r.c.data());
+    }
+    st.SetItemsProcessed(st.iterations() * samples);
+}
+
+const bool registered = [] {
+    for (const span_case& c : cases)
+        for (bool t : {false, true}) {
+            const std::string tail = std::string(c.name) + (t ? "/transposed" : "/interleaved");
+            for (const char* group : {"span_border/", "span_border_loop/"})
+                benchmark::RegisterBenchmark((group + tail + "/scalar").c_str(), run_scalar, c)->MinTime(0.05);
+            for (level l : tavn_host::available_levels()) {
+                benchmark::RegisterBenchmark(("span_border/" + tail + "/" + tavn_host::level_name(l)).c_str(), run_span,
+                                             l, t, c)
+                    ->MinTime(0.05);
+                benchmark::RegisterBenchmark(("span_border_loop/" + tail + "/" + tavn_host::level_name(l)).c_str(),
+                                             run_loop, l, t, c)
+                    ->MinTime(0.05);
+            }
+        }
+    return true;
+}();
+
+}  // namespace

@@ -1,0 +1,102 @@
+// What the paths of the linear clamp-to-border span read share: the values
+// the entry computes once per call, group stores, wrapping int32 sums and
+// byte addresses.
+#pragma once
+
+#include "pixel/bilinear.h"
+#include "span/frame.h"
+
+namespace tavn::TAVN_NS::border_linear {
+
+using span::output;
+
+// int32 sums and products that wrap, formed without signed overflow.
+TAVN_INLINE int32_t wadd(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+TAVN_INLINE int32_t wmul(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+
+// The span's arguments and the values fixed for the whole call.
+struct span_args {
+    const image_desc* d;
+    int32_t start;
+    uintptr_t groups;
+    f4 origin, step;
+};
+
+// Values taken once from the origin (u0 = origin + (-0.5), per axis).
+struct entry_values {
+    int32_t dx, dy;    // the integer steps
+    int32_t i0x, i0y;  // first taps of the origin
+    int32_t nx, ny;    // next_tap - first tap: 1 for a non-zero weight
+    f4 fx, fy;         // frac_x and frac_y in every lane
+    int32_t W, H;      // max_index + 1
+};
+
+// Byte address of pixel (x, y) on the whole-number paths: the row
+// sign-extended times the whole row_pitch, plus 4x (modulo the pointer
+// width, so the 32-bit build uses the pitch's low half).
+TAVN_INLINE uintptr_t row_address(const image_desc* d, int32_t y) { return step_by(data_of(d), d->row_pitch, y); }
+TAVN_INLINE const float* at_column(uintptr_t row, int32_t x) {
+    return reinterpret_cast<const float*>(row + static_cast<uintptr_t>(static_cast<intptr_t>(x)) * 4u);
+}
+
+// Two adjacent pixels in the low lanes.
+TAVN_INLINE f4 load_pair(const float* p) { return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p))); }
+
+// group g as border_color in every channel, nothing read.
+template <bool T>
+TAVN_INLINE void store_border(const output<T>& out, uintptr_t g) {
+    const f4 z = f4_zero();
+    if constexpr (T) {
+        out.store_planes(g, z, z, z, z);
+    } else {
+        out.store_color(g, z);
+    }
+}
+
+// group g from its R and A planes (G and B are 0).
+template <bool T>
+TAVN_INLINE void store_ra(const output<T>& out, uintptr_t g, f4 r, f4 a) {
+    if constexpr (T) {
+        out.store_planes(g, r, f4_zero(), f4_zero(), a);
+    } else {
+        out.store(g, pack<false>({r, a}));
+    }
+}
+
+// group g of values whose taps all lie inside: alpha 1.0. The transposed
+// alpha plane is the caller's (ones of const_vectors or the library's 1.0).
+template <bool T>
+TAVN_INLINE void store_opaque(const output<T>& out, uintptr_t g, f4 r, f4 one) {
+    if constexpr (T) {
+        out.store_planes(g, r, f4_zero(), f4_zero(), one);
+    } else {
+        (void)one;
+        out.store(g, colors_opaque(r));
+    }
+}
+
+// The four-wide read's result at positions (x, y), stored as group g.
+template <bool T>
+TAVN_INLINE void store_edge(const output<T>& out, uintptr_t g, const image_desc* d, f4 x, f4 y) {
+    out.store(g, span::read4<17, T>(d, x, y));
+}
+
+// The positions of group g on the whole-number paths: the index
+// start + 4g + lane_index as an int32 sum, then converted.
+TAVN_INLINE f4 group_index(const image_desc* d, int32_t start, uintptr_t g) {
+    const int32_t first = wadd(start, static_cast<int32_t>(static_cast<uint32_t>(g) * 4u));
+    return to_float(iadd(i4_splat(first), load4i(span::consts(d) + TAVN_CONST_LANE_INDEX)));
+}
+
+template <bool T>
+TAVN_INLINE void store_edge_at(const output<T>& out, uintptr_t g, const span_args& a) {
+    const f4 t = group_index(a.d, a.start, g);
+    store_edge(out, g, a.d, span::position(span::spread<0>(a.origin), span::spread<0>(a.step), t),
+               span::position(span::spread<1>(a.origin), span::spread<1>(a.step), t));
+}
+
+}  // namespace tavn::TAVN_NS::border_linear
