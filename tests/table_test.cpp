@@ -32,8 +32,9 @@ const char* const built_families[] = {
     "write_2d_fi", "write4_2d_fi", "write_3d_fi", "write_array_2d_fi", "write_2d_ii", "write_3d_ii", "write_2d_ui",
     "write_3d_ui", "convert_pixel", "write8_2d_fi", "write8_array_2d_fi",
 };
-// Families that belong to later work: their slots stay null.
-const char* const later_families[] = {"read4_3d_ff", "read_array_2d_ff"};
+// Families that belong to later work: their slots stay null. The span
+// reads land sampler by sampler (bit 18 first), so their field is pending.
+const char* const later_families[] = {"read4_3d_ff"};
 
 // ---- the slot rules, written from the field layout and the reasons ----
 
