@@ -72,7 +72,8 @@ void fixed_row_span(const span_args<T>& s, int32_t r, float fy) {
                 const lane_cols c0 = cols_of(i0);
                 v = load_singles(top + c0.at[0], top + c0.at[1], top + c0.at[2], top + c0.at[3]);
                 if (two_rows)
-                    v = lerp(v, load_singles(bottom + c0.at[0], bottom + c0.at[1], bottom + c0.at[2], bottom + c0.at[3]),
+                    v = lerp(v,
+                             load_singles(bottom + c0.at[0], bottom + c0.at[1], bottom + c0.at[2], bottom + c0.at[3]),
                              wy);
             } else {
                 // the right tap is the next column only where the weight is not 0

@@ -86,10 +86,10 @@ struct row_pair {
 
 // The pairs (p0[0], p0[1]) .. (p3[0], p3[1]), each read as one 8-byte load.
 TAVN_INLINE row_pair load_pairs(const float* p0, const float* p1, const float* p2, const float* p3) {
-    const f4 a = _mm_loadh_pi(_mm_loadl_pi(f4_zero(), reinterpret_cast<const __m64*>(p0)),
-                              reinterpret_cast<const __m64*>(p1));
-    const f4 b = _mm_loadh_pi(_mm_loadl_pi(f4_zero(), reinterpret_cast<const __m64*>(p2)),
-                              reinterpret_cast<const __m64*>(p3));
+    const f4 a =
+        _mm_loadh_pi(_mm_loadl_pi(f4_zero(), reinterpret_cast<const __m64*>(p0)), reinterpret_cast<const __m64*>(p1));
+    const f4 b =
+        _mm_loadh_pi(_mm_loadl_pi(f4_zero(), reinterpret_cast<const __m64*>(p2)), reinterpret_cast<const __m64*>(p3));
     return {_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)), _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))};
 }
 
@@ -99,9 +99,7 @@ TAVN_INLINE f4 load_singles(const float* p0, const float* p1, const float* p2, c
 
 // Byte address arithmetic modulo the pointer width: exact for any pixel of
 // an image whose pitches stay below 2^32.
-TAVN_INLINE const float* at_bytes(uintptr_t base, uintptr_t off) {
-    return reinterpret_cast<const float*>(base + off);
-}
+TAVN_INLINE const float* at_bytes(uintptr_t base, uintptr_t off) { return reinterpret_cast<const float*>(base + off); }
 TAVN_INLINE uintptr_t pitch_of(const image_desc* d) { return static_cast<uintptr_t>(d->row_pitch); }
 TAVN_INLINE uintptr_t scaled(int64_t v, uintptr_t unit) {
     return static_cast<uintptr_t>(static_cast<intptr_t>(v)) * unit;

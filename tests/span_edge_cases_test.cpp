@@ -1,0 +1,236 @@
+// The linear clamp-to-edge span read on tables of cases: the worked example,
+// the case selection checked by its results, the origin's weights on the
+// whole-number paths, and spans at every edge of images fenced by guard
+// pages with NaN padding, on every level and both layouts, against the
+// scalar reference.
+#include <cmath>
+
+#include "ref_linear.h"
+#include "ref_span_edge_calls.h"
+
+using check::inf;
+using check::level;
+using check::nan_;
+using ref::span_in;
+using ref::span_path;
+using tavn_host::guard;
+using tavn_host::image;
+
+namespace {
+
+// Pixel (x, y) holds 1 + x + 100 y; padding is NaN.
+void fill_ramp(image& img) {
+    check::poison(img);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) img.set(x, y, 0, 1.0f + x + 100.0f * y);
+}
+
+span_in span(int32_t start, uintptr_t count, float ox, float oy, float sx, float sy) {
+    return span_in{start, count, {ox, oy, 0.0f, 0.0f}, {sx, sy, 0.0f, 0.0f}};
+}
+
+// Nine samples along row 3 from (2.75, 3.5), one pixel apart: three groups
+// of the unit-step row loop with an x weight, 303.25 + e for sample e.
+TEST(SpanEdge, WorkedExample) {
+    for (guard side : {guard::after, guard::before}) {
+        image img(16, 5, 1, side, 16 * 4 + 32);
+        fill_ramp(img);
+        const image_desc d = img.desc_2d();
+        const span_in in = span(0, 9, 2.75f, 3.5f, 1.0f, 0.0f);
+        ASSERT_EQ(ref::span_edge(d, in, false).path, span_path::row);
+        for (level l : check::levels())
+            for (bool transposed : {false, true}) {
+                const span_edge::written w = span_edge::call(l, transposed, d, in);
+                ASSERT_TRUE(w.canaries_ok);
+                ASSERT_EQ(w.colors.size(), 12u);
+                for (int e = 0; e < 12; ++e)
+                    EXPECT_TRUE(check::same_bits(w.colors[e], ref::color{{303.25f + e, 0.0f, 0.0f, 1.0f}}))
+                        << tavn_host::level_name(l) << " sample " << e << " " << check::show(w.colors[e]);
+            }
+        ASSERT_TRUE(span_edge::agrees(d, in));
+        // a row that ends at column 11: the last group reaches past it
+        image narrow(12, 5, 1, side);
+        fill_ramp(narrow);
+        ASSERT_TRUE(span_edge::agrees(narrow.desc_2d(), in));
+    }
+}
+
+// The case selection, each row checked by the reference's path and by the
+// results of every level and layout.
+struct selection_case {
+    const char* what;
+    span_in in;
+    span_path path;
+};
+
+TEST(SpanEdge, CaseSelection) {
+    const float huge = 1e10f, two31 = 2147483648.0f;
+    const selection_case cases[] = {
+        {"fractional y step", span(0, 16, 2.25f, 1.75f, 1.0f, 0.5f), span_path::gather},
+        {"fractional x step on a row", span(0, 16, 2.25f, 2.75f, 0.5f, 0.0f), span_path::fixed_row},
+        {"fractional x step above the rows", span(0, 16, 2.25f, 0.25f, 0.5f, 0.0f), span_path::gather},
+        {"fractional x step below the rows", span(0, 16, 2.25f, 7.75f, 0.5f, 0.0f), span_path::gather},
+        {"y at the first row centre", span(0, 16, 2.25f, 0.5f, 0.5f, 0.0f), span_path::fixed_row},
+        {"y at the last row centre", span(0, 16, 2.25f, 7.5f, 0.5f, 0.0f), span_path::fixed_row},
+        {"y just past the last centre", span(0, 16, 2.25f, std::nextafter(7.5f, 8.0f), 0.5f, 0.0f), span_path::gather},
+        {"y weight equal to the bound", span(0, 2, 1.0f, 1.5f - 0x1p-23f, 1.0f, 0.0f), span_path::gather},
+        {"y weight below the bound", span(0, 2, 1.0f, 1.5f - 0x1p-22f, 1.0f, 0.0f), span_path::row},
+        {"x weight equal to the bound", span(0, 2, 1.5f - 0x1p-23f, 1.5f, 1.0f, 0.0f), span_path::fixed_row},
+        {"last index 2^23", span(8388600, 9, 1.5f, 1.5f, 0.0f, 0.0f), span_path::gather},
+        {"x step 2^31", span(0, 8, 1.5f, 1.5f, two31, 0.0f), span_path::fixed_row},
+        {"x step -2^31", span(0, 8, 1.5f, 1.5f, -two31, 0.0f), span_path::gather},
+        // whole, but its taps leave int32 within any group
+        {"x step -2^31 one sample", span(0, 1, 1.5f, 1.5f, -two31, 0.0f), span_path::gather},
+        {"y step 2^31", span(0, 8, 1.5f, 1.5f, 1.0f, two31), span_path::gather},
+        {"NaN x step", span(0, 8, 1.5f, 1.5f, nan_, 0.0f), span_path::fixed_row},
+        {"NaN y step", span(0, 8, 1.5f, 1.5f, 1.0f, nan_), span_path::gather},
+        {"infinite x step", span(0, 8, 1.5f, 1.5f, inf, 0.0f), span_path::fixed_row},
+        {"NaN origin x as 2^30", span(0, 8, nan_, 1.5f, 1.0f, 0.0f), span_path::row},
+        {"huge origin x as 2^30", span(0, 8, huge, 1.5f, -1.0f, 0.0f), span_path::row},
+        {"NaN origin y as 2^30", span(0, 8, 1.5f, nan_, 1.0f, 0.0f), span_path::row},
+        {"NaN origin y, fractional x", span(0, 8, 1.5f, nan_, 0.5f, 0.0f), span_path::gather},
+        {"y step -0.0, whole x", span(0, 16, 1.25f, 2.5f, 1.0f, -0.0f), span_path::row},
+        {"y step -0.0, fractional x", span(0, 16, 1.25f, 2.5f, 0.75f, -0.0f), span_path::fixed_row},
+        {"diagonal", span(0, 16, 2.25f, 1.75f, 1.0f, 1.0f), span_path::diagonal},
+        {"diagonal upward left", span(0, 16, 20.25f, 6.75f, -2.0f, -1.0f), span_path::diagonal},
+        {"column", span(-3, 16, 5.5f, 1.25f, 0.0f, 1.0f), span_path::diagonal},
+        {"still", span(5, 7, 3.25f, 2.75f, 0.0f, 0.0f), span_path::row},
+        {"still, y step -0.0", span(5, 7, 3.25f, 2.75f, -0.0f, -0.0f), span_path::row},
+        {"negative start", span(-9, 30, 1.25f, 2.75f, 1.0f, 0.0f), span_path::row},
+        {"fractional both", span(0, 16, 1.25f, 2.75f, 0.25f, 0.125f), span_path::gather},
+    };
+    for (guard side : {guard::after, guard::before}) {
+        image img(24, 8, 1, side, 24 * 4 + 16);
+        fill_ramp(img);
+        const image_desc d = img.desc_2d();
+        for (const selection_case& c : cases) {
+            EXPECT_EQ(ref::span_edge(d, c.in, false).path, c.path) << c.what;
+            EXPECT_TRUE(span_edge::agrees(d, c.in)) << c.what;
+        }
+    }
+}
+
+// On the whole-number paths every direct sample takes the origin's weight:
+// 0.25 + 2^-20 at sample 100 of o.x = 0.75 + 2^-20, step 1000, where the
+// four-wide read at that sample's position 100000.75 takes 0.25. With a
+// step of 1000.5 the x axis fails and the fixed row takes its own weights.
+TEST(SpanEdge, OriginWeightPinned) {
+    image img(103010, 2, 1, guard::after);  // samples 100 to 103 inside
+    fill_ramp(img);
+    img.set(100000, 0, 0, 0.0f);  // small values keep the 2^-20
+    img.set(100001, 0, 0, 1.0f);
+    const image_desc d = img.desc_2d();
+    const float ox = 0.75f + 0x1p-20f;
+    const span_in in = span(100, 1, ox, 0.5f, 1000.0f, 0.0f);
+    ASSERT_EQ(ref::span_edge(d, in, false).path, span_path::row);
+    const float x = ox + 1000.0f * 100.0f;
+    ASSERT_EQ(x, 100000.75f);
+    const float want = 0.25f + 0x1p-20f, four_wide = 0.25f;
+    ASSERT_NE(want, four_wide);
+    for (level l : check::levels())
+        for (bool transposed : {false, true}) {
+            const span_edge::written w = span_edge::call(l, transposed, d, in);
+            EXPECT_EQ(w.colors[0].v[0], want) << tavn_host::level_name(l);
+            EXPECT_EQ(w.colors[1].v[0], 101001.0f + 0.25f + 0x1p-20f) << tavn_host::level_name(l);
+        }
+    ASSERT_TRUE(span_edge::agrees(d, in));
+    ASSERT_TRUE(span_edge::agrees(d, span(100, 8, ox, 0.5f, 1000.5f, 0.0f)));
+}
+
+// A zero x weight on every lane skips the x blend of the ascending fixed
+// row; gather_span blends every tap, so an infinite pixel tells them apart.
+TEST(SpanEdge, SkippedBlendsShowOnInfinitePixels) {
+    image img(40, 4, 1, guard::after);
+    fill_ramp(img);
+    img.set(4, 1, 0, inf);
+    const image_desc d = img.desc_2d();
+    // a step too small to move x from the centre of column 4, row 1
+    const span_in up = span(0, 8, 4.5f, 1.5f, 0x1p-30f, 0.0f);
+    ASSERT_EQ(ref::span_edge(d, up, false).path, span_path::fixed_row);
+    for (level l : check::levels()) {
+        const span_edge::written w = span_edge::call(l, false, d, up);
+        EXPECT_EQ(w.colors[0].v[0], inf) << tavn_host::level_name(l);
+    }
+    ASSERT_TRUE(span_edge::agrees(d, up));
+    // with a y step too the span goes to gather_span, which blends inf with
+    // itself into NaN
+    const span_in gathered = span(0, 8, 4.5f, 1.5f, 0x1p-30f, 0x1p-30f);
+    ASSERT_EQ(ref::span_edge(d, gathered, false).path, span_path::gather);
+    for (level l : check::levels()) EXPECT_TRUE(std::isnan(span_edge::call(l, false, d, gathered).colors[0].v[0]));
+    ASSERT_TRUE(span_edge::agrees(d, gathered));
+}
+
+// Spans at the edges: each on images one pixel wide up to wide ones, on the
+// first, last and single rows, with both guard sides and NaN padding.
+TEST(SpanEdge, EdgeSpansStayInside) {
+    const float two31 = 2147483648.0f;
+    std::vector<span_in> spans;
+    const float fr[] = {0.0f, 0.25f, 0.5f, 0.75f};
+    const float steps[] = {1.0f, -1.0f, 2.0f, -2.0f, 3.0f, -3.0f, 7.0f, -5.0f, 0.0f, 0.5f, -0.75f, 1.25f};
+    for (float sx : steps)
+        for (float fx : fr)
+            for (float fy : fr)
+                for (float oy : {0.5f, 2.0f, -3.0f, 40.0f})
+                    for (int32_t start : {-13, 0, 3})
+                        for (uintptr_t count : {uintptr_t{1}, uintptr_t{7}, uintptr_t{26}}) {
+                            const float ox = sx < 0 ? 30.0f + fx : -6.0f + fx;
+                            spans.push_back(span(start, count, ox, oy + fy, sx, 0.0f));
+                            spans.push_back(span(start, count, ox, oy + fy, sx, sx < 0 ? 1.0f : -1.0f));
+                        }
+    // non-finite and huge values
+    for (float v : {nan_, inf, -inf, 1e10f, -1e10f, two31, -two31, 3e9f})
+        for (int which = 0; which < 4; ++which) {
+            span_in in = span(-2, 11, 1.25f, 1.75f, 1.0f, 0.0f);
+            if (which < 2)
+                in.origin[which] = v;
+            else
+                in.step[which - 2] = v;
+            spans.push_back(in);
+            in.step[1] = which == 3 ? v : 1.0f;
+            spans.push_back(in);
+        }
+    const int shapes[][2] = {{1, 1}, {1, 5}, {2, 3}, {5, 1}, {9, 4}, {23, 6}};
+    for (const auto& sh : shapes)
+        for (guard side : {guard::after, guard::before}) {
+            image img(sh[0], sh[1], 1, side, sh[0] * 4 + 12);
+            fill_ramp(img);
+            const image_desc d = img.desc_2d();
+            for (const span_in& in : spans) ASSERT_TRUE(span_edge::agrees(d, in, (in.count & 1) != 0));
+        }
+}
+
+// Whole steps whose taps leave the int32 range wrap the column and row
+// tests; such spans are read lane by lane, inside the image.
+TEST(SpanEdge, WrappingTapsStayInside) {
+    const span_in cases[] = {
+        span(0, 4, 0.5f, 0.5f, 1431655808.0f, 0.0f),   span(0, 4, 0.5f, 0.5f, -1431655808.0f, 0.0f),
+        span(0, 12, 0.5f, 0.5f, 715827904.0f, 0.0f),   span(0, 4, 0.5f, 0.5f, 1431655808.0f, 1.0f),
+        span(0, 4, 0.5f, 0.5f, 1.0f, 1431655808.0f),   span(0, 4, 0.5f, 0.5f, 1431655808.0f, -1431655808.0f),
+        span(2147483600, 200, 0.5f, 0.5f, 1.0f, 0.0f), span(-2147483600, 200, 0.5f, 0.5f, 1.0f, 0.0f),
+        span(1000000, 8, 0.5f, 0.5f, 3000.0f, 0.0f),   span(1000000, 8, 0.5f, 0.5f, 3000.0f, 1.0f),
+        span(0, 8, -2147483000.0f, 0.5f, 1.0f, 0.0f),  span(0, 8, -3e9f, 0.5f, 2000000000.0f, 0.0f),
+    };
+    for (guard side : {guard::after, guard::before}) {
+        image img(140, 3, 1, side);
+        fill_ramp(img);
+        const image_desc d = img.desc_2d();
+        for (const span_in& in : cases) ASSERT_TRUE(span_edge::agrees(d, in));
+    }
+}
+
+// Count 0 writes nothing; a count within 3 of the top wraps to no group.
+TEST(SpanEdge, NoGroups) {
+    image img(8, 3, 1, guard::after);
+    fill_ramp(img);
+    const image_desc d = img.desc_2d();
+    for (uintptr_t count : {uintptr_t{0}, ~uintptr_t{0}, ~uintptr_t{0} - 2})
+        for (float sy : {0.0f, 1.0f, 0.5f})
+            for (level l : check::levels())
+                for (bool transposed : {false, true}) {
+                    const span_edge::written w =
+                        span_edge::call(l, transposed, d, span(0, count, 1.5f, 1.5f, 1.0f, sy));
+                    EXPECT_TRUE(w.canaries_ok && w.colors.empty());
+                }
+}
+
+}  // namespace
