@@ -234,3 +234,48 @@ TEST(SpanEdge, NoGroups) {
 }
 
 }  // namespace
+
+namespace {
+
+// Unit steps with an x weight, whose transposed runs go two groups a step
+// and end on a group with one tap a column past the row: every width
+// against every run start and length, both directions, one and two rows.
+TEST(SpanEdge, UnitRunsEveryLength) {
+    for (int W = 1; W <= 21; ++W) {
+        image img(W, 3, 1, (W & 1) ? guard::after : guard::before);
+        fill_ramp(img);
+        const image_desc d = img.desc_2d();
+        for (float dir : {1.0f, -1.0f})
+            for (float fx : {0.25f, 0.0f})
+                for (float oy : {1.5f, 1.75f})
+                    for (int c = -6; c <= W + 6; ++c)
+                        for (uintptr_t count = 1; count <= 28; count += 3)
+                            ASSERT_TRUE(span_edge::agrees(d, span(0, count, c + 0.5f + fx, oy, dir, 0.0f)));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Far along a row the samples' own positions lose the origin's fraction:
+// the four-wide read then takes the rounded weight, a direct group the
+// origin's. The transposed unit-step run reads the group whose lane-3 tap
+// lies one column past the row directly, the interleaved one hands it to
+// the four-wide read, so there the layouts differ in their last bits.
+TEST(SpanEdge, LayoutsDifferAtTheRowEnd) {
+    const int W = (1 << 20) + 16;
+    image img(W, 1, 1, guard::after);
+    for (int x = 0; x < W; ++x) img.set(x, 0, 0, static_cast<float>(x & 1));
+    const image_desc d = img.desc_2d();
+    int differ = 0;
+    for (int32_t start = W - 44; start <= W - 24; ++start) {
+        const span_in in = span(start, 24, 0.75f + 0x1p-20f, 0.5f, 1.0f, 0.0f);
+        ASSERT_TRUE(span_edge::agrees(d, in));
+        const auto a = ref::span_edge(d, in, false), b = ref::span_edge(d, in, true);
+        for (size_t k = 0; k < a.colors.size(); ++k) differ += !check::same_bits(a.colors[k], b.colors[k]);
+    }
+    EXPECT_GT(differ, 0);
+}
+
+}  // namespace
