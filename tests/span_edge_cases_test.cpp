@@ -279,3 +279,23 @@ TEST(SpanEdge, LayoutsDifferAtTheRowEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// A row of 2^24 + 4 pixels: W - 1 = 2^24 + 3 rounds up to 2^24 + 4 as a
+// float, so a fixed-row edge test on that float would admit x = 2^24 + 4,
+// whose taps lie past the row, on the guard page.
+TEST(SpanEdge, FixedRowEndsExactlyOnWideRows) {
+    const int W = (1 << 24) + 4;
+    image img(W, 1, 1, guard::after);
+    for (int x = W - 64; x < W; ++x) img.set(x, 0, 0, static_cast<float>(x - W));
+    const image_desc d = img.desc_2d();
+    for (float sx : {0.5f, 0.75f, 1.5f, -0.5f})
+        for (int32_t start : {0, 7}) {
+            const span_in in = span(start, 40, sx > 0 ? 16777200.0f : 16777230.0f, 0.5f, sx, 0.0f);
+            ASSERT_EQ(ref::span_edge(d, in, false).path, span_path::fixed_row);
+            ASSERT_TRUE(span_edge::agrees(d, in));
+        }
+}
+
+}  // namespace

@@ -11,9 +11,10 @@ namespace tavn::TAVN_NS::edge_linear {
 // The largest float not above m (m >= 0): u <= it exactly when u <= m, so
 // no position whose first tap lies past the row passes, however wide.
 TAVN_INLINE float float_at_most(int32_t m) {
-    float f = static_cast<float>(m);
-    if (static_cast<int64_t>(f) > m) f = __builtin_nextafterf(f, 0.0f);
-    return f;
+    const float f = static_cast<float>(m);
+    if (static_cast<int64_t>(f) <= m) return f;
+    // rounded up: the float below it (positive, so one less in its bits)
+    return __builtin_bit_cast(float, __builtin_bit_cast(uint32_t, f) - 1u);
 }
 
 template <bool T>

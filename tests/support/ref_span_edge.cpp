@@ -50,12 +50,57 @@ bool taps_fit(float fl, int32_t d, int32_t e, int32_t start, uintptr_t groups) {
     return lo >= -2147483648.0L && hi <= 2147483647.0L;
 }
 
+// The taps of one axis of the bilinear clamp-to-edge reads. From an
+// extent of 2^23 on, c - 0.5 can round up to the extent itself: the first
+// tap is kept inside then too.
+linear_axis edge_taps(float s, float S, int32_t M) {
+    linear_axis a = linear_taps(clamp_edge, false, s, S, M);
+    if (a.i0 > M) a.i0 = M;
+    return a;
+}
+
+// The four-wide read: per lane taps, the x blends skipped when every lane's
+// two x taps coincide, the y blend when every lane's y taps do.
+colors4 four_wide(const image_desc& d, const float x[4], const float y[4]) {
+    linear_axis ax[4], ay[4];
+    bool x_skip = true, y_skip = true;
+    for (int k = 0; k < 4; ++k) {
+        ax[k] = edge_taps(x[k], d.size[0], d.max_index[0]);
+        ay[k] = edge_taps(y[k], d.size[1], d.max_index[1]);
+        x_skip = x_skip && ax[k].skip();
+        y_skip = y_skip && ay[k].skip();
+    }
+    colors4 out{};
+    for (int k = 0; k < 4; ++k) {
+        const auto row = [&](int32_t j) {
+            const color l = pixel_color(d, ax[k].i0, j);
+            return x_skip ? l : lerp(l, pixel_color(d, ax[k].i1, j), ax[k].w);
+        };
+        const color top = row(ay[k].i0);
+        out.c[k] = y_skip ? top : lerp(top, row(ay[k].i1), ay[k].w);
+    }
+    return out;
+}
+
+// The one-pixel read: the same taps, each blend skipped where its taps
+// coincide.
+color one_pixel(const image_desc& d, float x, float y) {
+    const linear_axis ax = edge_taps(x, d.size[0], d.max_index[0]);
+    const linear_axis ay = edge_taps(y, d.size[1], d.max_index[1]);
+    const auto row = [&](int32_t j) {
+        const color l = pixel_color(d, ax.i0, j);
+        return ax.skip() ? l : lerp(l, pixel_color(d, ax.i1, j), ax.w);
+    };
+    const color top = row(ay.i0);
+    return ay.skip() ? top : lerp(top, row(ay.i1), ay.w);
+}
+
 struct writer {
     const image_desc& d;
     span_result& res;
     void put(uintptr_t g, int k, const color& c) { res.colors[4 * g + k] = c; }
     void edge(uintptr_t g, const float x[4], const float y[4]) {
-        const colors4 c = read4_linear(d, 18, x, y);
+        const colors4 c = four_wide(d, x, y);
         for (int k = 0; k < 4; ++k) put(g, k, c.c[k]);
         res.kind[g] = group_kind::edge;
     }
@@ -92,8 +137,8 @@ void gather(const image_desc& d, const span_in& in, const setup& s, uintptr_t gr
     for (uintptr_t g = 0; g < groups; ++g) {
         for (int k = 0; k < 4; ++k) {
             const float x = s.o[0] + in.step[0] * t[k], y = s.o[1] + in.step[1] * t[k];
-            const linear_axis ax = linear_taps(clamp_edge, false, x, d.size[0], d.max_index[0]);
-            const linear_axis ay = linear_taps(clamp_edge, false, y, d.size[1], d.max_index[1]);
+            const linear_axis ax = edge_taps(x, d.size[0], d.max_index[0]);
+            const linear_axis ay = edge_taps(y, d.size[1], d.max_index[1]);
             const color top = lerp(pixel_color(d, ax.i0, ay.i0), pixel_color(d, ax.i1, ay.i0), ax.w);
             const color bottom = lerp(pixel_color(d, ax.i0, ay.i1), pixel_color(d, ax.i1, ay.i1), ax.w);
             out.put(g, k, lerp(top, bottom, ay.w));
@@ -179,7 +224,7 @@ void positions(const span_in& in, const setup& s, uintptr_t g, bool zero_y, floa
 void row(const image_desc& d, const span_in& in, const setup& s, uintptr_t groups, bool transposed, writer& out) {
     const int32_t dx = s.n[0];
     if (dx == 0) {
-        const color c = read_linear_2d(d, 18, s.o[0], s.o[1]);
+        const color c = one_pixel(d, s.o[0], s.o[1]);
         for (uintptr_t g = 0; g < groups; ++g) out.constant(g, c);
         return;
     }
@@ -191,7 +236,7 @@ void row(const image_desc& d, const span_in& in, const setup& s, uintptr_t group
     const auto right = [&](uintptr_t g) { return (dx > 0 ? c(g) + 3 * dx : c(g)) + f; };
     const auto colour_at = [&](uintptr_t g) {
         const float t = f32(wrap32(static_cast<int64_t>(in.start) + 4 * static_cast<int64_t>(g)));
-        return read_linear_2d(d, 18, s.o[0] + in.step[0] * t, s.o[1]);
+        return one_pixel(d, s.o[0] + in.step[0] * t, s.o[1]);
     };
     const auto edge = [&](uintptr_t g) {
         float x[4], y[4];
