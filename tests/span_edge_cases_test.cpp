@@ -299,3 +299,31 @@ TEST(SpanEdge, FixedRowEndsExactlyOnWideRows) {
 }
 
 }  // namespace
+
+namespace {
+
+// Spans on the last row and column and on the first, against tightly packed
+// images whose first pixel starts, or whose last pixel ends, a guard page:
+// a row below the last, or a column before the first, is never touched.
+TEST(SpanEdge, LastRowAndFirstColumnOnly) {
+    for (guard side : {guard::after, guard::before})
+        for (int W : {1, 3, 8, 13})
+            for (int H : {1, 2, 5}) {
+                image img(W, H, 1, side);
+                fill_ramp(img);
+                const image_desc d = img.desc_2d();
+                const float last_y = H - 0.5f, last_x = W - 0.5f;
+                const span_in spans[] = {
+                    span(0, 13, 0.5f, last_y, 0.75f, 0.0f),         span(0, 13, last_x, last_y, -0.75f, 0.0f),
+                    span(0, 13, 0.5f, last_y, 1.0f, 0.0f),          span(0, 13, last_x, last_y, -1.0f, 0.0f),
+                    span(-4, 13, 0.75f, last_y, 2.0f, 0.0f),        span(-4, 13, last_x + 0.25f, last_y, -2.0f, 0.0f),
+                    span(0, 9, last_x, 0.5f, 0.0f, 1.0f),           span(0, 9, 0.5f, last_y, 0.0f, -1.0f),
+                    span(0, 9, last_x, last_y, -1.0f, -1.0f),       span(0, 9, 0.5f, 0.5f, 1.0f, 1.0f),
+                    span(0, 9, last_x + 0.25f, 0.75f, -1.0f, 1.0f), span(0, 9, 0.25f, last_y + 0.25f, 1.0f, -1.0f),
+                    span(2, 9, 0.5f, last_y, 0.5f, 0.0f),           span(-3, 9, last_x, last_y, 0.0f, 0.0f),
+                };
+                for (const span_in& in : spans) ASSERT_TRUE(span_edge::agrees(d, in));
+            }
+}
+
+}  // namespace
