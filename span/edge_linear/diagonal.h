@@ -11,7 +11,7 @@
 namespace tavn::TAVN_NS::edge_linear {
 
 template <bool T>
-void diagonal_span(const span_args<T>& s, int32_t dx, int32_t dy, int32_t i0x, int32_t i0y, float fx, float fy) {
+void diagonal_span(const span_args<T> s, int32_t dx, int32_t dy, int32_t i0x, int32_t i0y, float fx, float fy) {
     const image_desc* d = s.d;
     const int64_t W = static_cast<int64_t>(d->max_index[0]) + 1, H = static_cast<int64_t>(d->max_index[1]) + 1;
     const int64_t ex = fx != 0.0f, ey = fy != 0.0f;
@@ -51,7 +51,7 @@ void diagonal_span(const span_args<T>& s, int32_t dx, int32_t dy, int32_t i0x, i
         do {
             f4 v = row(p);
             if (ey) v = lerp(v, row(p + pitch), wy);
-            store_direct(s, g++, v, ones);
+            store_direct(s.out, g++, v, ones);
             p += S4;
             xg += dx4;
             yg += dy4;

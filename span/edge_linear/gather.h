@@ -8,7 +8,7 @@
 namespace tavn::TAVN_NS::edge_linear {
 
 template <bool T>
-void gather_span(const span_args<T>& s) {
+void gather_span(const span_args<T> s) {
     const image_desc* d = s.d;
     const f4 size = desc_size(d);
     const i4 max_index = desc_max_index(d);
@@ -26,7 +26,7 @@ void gather_span(const span_args<T>& s) {
         const f4 p01 = gather_plane(d, offsets_of(d, tx.i0, ty.i1));
         const f4 p11 = gather_plane(d, offsets_of(d, tx.i1, ty.i1));
         const f4 top = lerp(p00, p10, tx.w), bottom = lerp(p01, p11, tx.w);
-        store_direct(s, g, lerp(top, bottom, ty.w), ones);
+        store_direct(s.out, g, lerp(top, bottom, ty.w), ones);
         t = span::next_sample_index(d, t);
     }
 }

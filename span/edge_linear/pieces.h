@@ -67,16 +67,17 @@ TAVN_INLINE f4 edge_color(const span_args<T>& s, f4 px, f4 py) {
 // A run of constant_groups: groups [g, end) in one colour.
 template <bool T>
 TAVN_INLINE void constant_groups(const span_args<T>& s, uintptr_t g, uintptr_t end, f4 color) {
-    for (; g < end; ++g) s.out.store_color(g, color);
+    const output<T> out = s.out;
+    for (; g < end; ++g) out.store_color(g, color);
 }
 
 // The store of a direct group from its R plane.
 template <bool T>
-TAVN_INLINE void store_direct(const span_args<T>& s, uintptr_t g, f4 r, f4 ones) {
+TAVN_INLINE void store_direct(const output<T>& out, uintptr_t g, f4 r, f4 ones) {
     if constexpr (T)
-        s.out.store_planes(g, r, f4_zero(), f4_zero(), ones);
+        out.store_planes(g, r, f4_zero(), f4_zero(), ones);
     else
-        s.out.store(g, colors_opaque(r));
+        out.store(g, colors_opaque(r));
 }
 
 // Left and right taps of one row, as R planes.

@@ -65,9 +65,12 @@ struct direct_rows {
     bool two;
 };
 
+// Values, not references: the loops store through float pointers, which
+// could alias anything referenced, and would reload it at every group.
 template <bool T>
 struct row_run {
-    const span_args<T>& s;
+    output<T> out;
+    uintptr_t groups;
     direct_rows rows;
     f4 wx, wy, ones;
     int32_t dx;
@@ -87,12 +90,13 @@ struct row_run {
     // first group after it.
     template <row_load L, bool F, class Cond>
     TAVN_INLINE uintptr_t maximal(uintptr_t g, int64_t c, Cond cond) const {
+        const row_run run = *this;
         const int64_t step = 4 * static_cast<int64_t>(dx);
         do {
-            store_direct(s, g, value<L, F>(c), ones);
+            store_direct(run.out, g, run.value<L, F>(c), run.ones);
             ++g;
             c += step;
-        } while (g < s.groups && cond(c));
+        } while (g < run.groups && cond(c));
         return g;
     }
 
@@ -100,18 +104,22 @@ struct row_run {
     // while a third follows, then one or two more, the last of which may
     // have one tap a column beyond the row, read from the edge column.
     TAVN_INLINE uintptr_t unit_pairs_up(uintptr_t g, int64_t c, int64_t W) const {
-        while (g + 3 <= s.groups && c + 11 < W) {
-            store_direct(s, g, value<row_load::unit, true>(c), ones);
-            store_direct(s, g + 1, value<row_load::unit, true>(c + 4), ones);
+        const row_run run = *this;
+        return run.unit_pairs_up_(g, c, W);
+    }
+    TAVN_INLINE uintptr_t unit_pairs_up_(uintptr_t g, int64_t c, int64_t W) const {
+        while (g + 3 <= groups && c + 11 < W) {
+            store_direct(out, g, value<row_load::unit, true>(c), ones);
+            store_direct(out, g + 1, value<row_load::unit, true>(c + 4), ones);
             g += 2;
             c += 8;
         }
-        if (g + 1 < s.groups && c + 8 <= W) {
-            store_direct(s, g, value<row_load::unit, true>(c), ones);
-            store_direct(s, g + 1, last_up(c + 4, W), ones);
+        if (g + 1 < groups && c + 8 <= W) {
+            store_direct(out, g, value<row_load::unit, true>(c), ones);
+            store_direct(out, g + 1, last_up(c + 4, W), ones);
             return g + 2;
         }
-        store_direct(s, g, last_up(c, W), ones);
+        store_direct(out, g, last_up(c, W), ones);
         return g + 1;
     }
     TAVN_INLINE f4 last_up(int64_t c, int64_t W) const {
@@ -126,18 +134,22 @@ struct row_run {
     }
 
     TAVN_INLINE uintptr_t unit_pairs_down(uintptr_t g, int64_t c) const {
-        while (g + 3 <= s.groups && c - 10 >= 0) {
-            store_direct(s, g, value<row_load::unit_down, true>(c), ones);
-            store_direct(s, g + 1, value<row_load::unit_down, true>(c - 4), ones);
+        const row_run run = *this;
+        return run.unit_pairs_down_(g, c);
+    }
+    TAVN_INLINE uintptr_t unit_pairs_down_(uintptr_t g, int64_t c) const {
+        while (g + 3 <= groups && c - 10 >= 0) {
+            store_direct(out, g, value<row_load::unit_down, true>(c), ones);
+            store_direct(out, g + 1, value<row_load::unit_down, true>(c - 4), ones);
             g += 2;
             c -= 8;
         }
-        if (g + 1 < s.groups && c - 7 >= 0) {
-            store_direct(s, g, value<row_load::unit_down, true>(c), ones);
-            store_direct(s, g + 1, value<row_load::unit_down, true>(c - 4), ones);
+        if (g + 1 < groups && c - 7 >= 0) {
+            store_direct(out, g, value<row_load::unit_down, true>(c), ones);
+            store_direct(out, g + 1, value<row_load::unit_down, true>(c - 4), ones);
             return g + 2;
         }
-        store_direct(s, g, last_down(c), ones);
+        store_direct(out, g, last_down(c), ones);
         return g + 1;
     }
     TAVN_INLINE f4 last_down(int64_t c) const {
@@ -154,8 +166,49 @@ struct row_run {
     }
 };
 
+// The direct run from group g at column c; returns the first group after it.
 template <bool T>
-void row_span(const span_args<T>& s, int32_t dx, int32_t i0x, float fx, int32_t r, float fy) {
+uintptr_t row_direct(const span_args<T> s, uintptr_t g, const int64_t c, const int32_t dx, const float fx,
+                     const int32_t r, const float fy) {
+    const image_desc* d = s.d;
+    const int64_t W = static_cast<int64_t>(d->max_index[0]) + 1;
+    const int32_t last_row = d->max_index[1];
+    const bool f = fx != 0.0f;
+    const int64_t span3 = 3 * static_cast<int64_t>(dx);
+    direct_rows rows;
+    const int32_t row = r < 0 ? 0 : (r >= last_row ? last_row : r);
+    rows.top = pixel_at(d, 0, row);
+    rows.bottom = at_bytes(reinterpret_cast<uintptr_t>(rows.top), pitch_of(d));
+    rows.two = r >= 0 && r < last_row && fy != 0.0f;
+    const row_run<T> run{s.out, s.groups, rows, f4_splat(fx), f4_splat(fy), ones_of(d), dx};
+    if (dx > 0) {
+        const auto in = [=](int64_t cc) { return cc + span3 + (f ? 1 : 0) < W; };
+        if (dx == 1) {
+            if (!f) return run.template maximal<row_load::unit, false>(g, c, in);
+            if (T) return run.unit_pairs_up(g, c, W);
+            return run.template maximal<row_load::unit, true>(g, c, in);
+        }
+        if (dx == 2)
+            return f ? run.template maximal<row_load::double_, true>(g, c, in)
+                     : run.template maximal<row_load::double_, false>(g, c, in);
+        return f ? run.template maximal<row_load::any, true>(g, c, in)
+                 : run.template maximal<row_load::any, false>(g, c, in);
+    }
+    const auto in = [=](int64_t cc) { return cc + span3 >= 0; };
+    if (dx == -1) {
+        if (!f) return run.template maximal<row_load::unit_down, false>(g, c, in);
+        if (T) return run.unit_pairs_down(g, c);
+        return run.template maximal<row_load::unit_down, true>(g, c, in);
+    }
+    if (dx == -2)
+        return f ? run.template maximal<row_load::double_down, true>(g, c, in)
+                 : run.template maximal<row_load::double_down, false>(g, c, in);
+    return f ? run.template maximal<row_load::any, true>(g, c, in)
+             : run.template maximal<row_load::any, false>(g, c, in);
+}
+
+template <bool T>
+void row_span(const span_args<T> s, int32_t dx, int32_t i0x, float fx, int32_t r, float fy) {
     const image_desc* d = s.d;
     if (dx == 0) {
         // every sample at o
@@ -163,47 +216,12 @@ void row_span(const span_args<T>& s, int32_t dx, int32_t i0x, float fx, int32_t 
         return;
     }
     const int64_t W = static_cast<int64_t>(d->max_index[0]) + 1;
-    const int32_t last_row = d->max_index[1];
     const bool f = fx != 0.0f;
     const int64_t step = 4 * static_cast<int64_t>(dx), span3 = 3 * static_cast<int64_t>(dx);
     const int64_t c0 = i0x + static_cast<int64_t>(dx) * s.start;
     const f4 ox = span::spread<0>(s.o), oy = span::spread<1>(s.o), sx = span::spread<0>(s.step);
     const auto c_of = [&](uintptr_t g) { return c0 + step * static_cast<int64_t>(g); };
     const auto color_at = [&](uintptr_t g) { return edge_color(s, span::position(ox, sx, index_of(s, g)), oy); };
-
-    const auto direct = [&](uintptr_t g) -> uintptr_t {
-        direct_rows rows;
-        const int32_t row = r < 0 ? 0 : (r >= last_row ? last_row : r);
-        rows.top = pixel_at(d, 0, row);
-        rows.bottom = at_bytes(reinterpret_cast<uintptr_t>(rows.top), pitch_of(d));
-        rows.two = r >= 0 && r < last_row && fy != 0.0f;
-        const row_run<T> run{s, rows, f4_splat(fx), f4_splat(fy), ones_of(d), dx};
-        const int64_t c = c_of(g);
-        if (dx > 0) {
-            const auto in = [&](int64_t cc) { return cc + span3 + (f ? 1 : 0) < W; };
-            if (dx == 1) {
-                if (!f) return run.template maximal<row_load::unit, false>(g, c, in);
-                if (T) return run.unit_pairs_up(g, c, W);
-                return run.template maximal<row_load::unit, true>(g, c, in);
-            }
-            if (dx == 2)
-                return f ? run.template maximal<row_load::double_, true>(g, c, in)
-                         : run.template maximal<row_load::double_, false>(g, c, in);
-            return f ? run.template maximal<row_load::any, true>(g, c, in)
-                     : run.template maximal<row_load::any, false>(g, c, in);
-        }
-        const auto in = [&](int64_t cc) { return cc + span3 >= 0; };
-        if (dx == -1) {
-            if (!f) return run.template maximal<row_load::unit_down, false>(g, c, in);
-            if (T) return run.unit_pairs_down(g, c);
-            return run.template maximal<row_load::unit_down, true>(g, c, in);
-        }
-        if (dx == -2)
-            return f ? run.template maximal<row_load::double_down, true>(g, c, in)
-                     : run.template maximal<row_load::double_down, false>(g, c, in);
-        return f ? run.template maximal<row_load::any, true>(g, c, in)
-                 : run.template maximal<row_load::any, false>(g, c, in);
-    };
 
     // leftmost and rightmost taps of a group
     const int64_t lo = dx > 0 ? 0 : span3, hi = (dx > 0 ? span3 : 0) + (f ? 1 : 0);
@@ -220,7 +238,7 @@ void row_span(const span_args<T>& s, int32_t dx, int32_t i0x, float fx, int32_t 
         while (g < s.groups && beyond_near(c_of(g)));
     }
     if (g < s.groups && crosses_near(c_of(g))) edge_group_at(s, g++, true);
-    if (g < s.groups && within_far(c_of(g))) g = direct(g);
+    if (g < s.groups && within_far(c_of(g))) g = row_direct(s, g, c_of(g), dx, fx, r, fy);
     if (g < s.groups && reaches_far(c_of(g))) edge_group_at(s, g++, true);
     if (g < s.groups) constant_groups(s, g, s.groups, color_at(g));
 }
