@@ -10,6 +10,45 @@
 
 namespace tavn::TAVN_NS::edge_linear {
 
+// What the direct run of a diagonal works with, by value. Lane 3 of group g
+// stays inside on the leaving side while its first taps (xg + 3 dx,
+// yg + 3 dy) are below `limit` (ascending axis) or not below it (descending).
+template <bool T>
+struct diagonal_run {
+    output<T> out;
+    uintptr_t groups;
+    uintptr_t pitch, S;  // bytes to the next row, and to the next sample
+    f4 wx, wy, ones;
+    int64_t dx4, dy4, x_limit, y_limit;
+    bool x_up, y_up;
+};
+
+// The direct run from group g, whose lane 0 has its top-left tap at p and
+// first taps (xg, yg); returns the first group after it.
+template <bool T, bool Ex, bool Ey>
+__attribute__((noinline)) uintptr_t diagonal_direct(const diagonal_run<T> run, uintptr_t g, uintptr_t p, int64_t xg,
+                                                    int64_t yg) {
+    const uintptr_t S = run.S, S4 = 4 * run.S;
+    const auto row = [&](uintptr_t q) {
+        const float *p0 = at_bytes(q, 0), *p1 = at_bytes(q, S), *p2 = at_bytes(q, 2 * S), *p3 = at_bytes(q, 3 * S);
+        if (Ex) {
+            const row_pair a = load_pairs(p0, p1, p2, p3);
+            return lerp(a.l, a.r, run.wx);
+        }
+        return load_singles(p0, p1, p2, p3);
+    };
+    do {
+        f4 v = row(p);
+        if (Ey) v = lerp(v, row(p + run.pitch), run.wy);
+        store_direct(run.out, g++, v, run.ones);
+        p += S4;
+        xg += run.dx4;
+        yg += run.dy4;
+    } while (g < run.groups && (run.x_up ? xg < run.x_limit : xg >= run.x_limit) &&
+             (run.y_up ? yg < run.y_limit : yg >= run.y_limit));
+    return g;
+}
+
 template <bool T>
 void diagonal_span(const span_args<T> s, int32_t dx, int32_t dy, int32_t i0x, int32_t i0y, float fx, float fy) {
     const image_desc* d = s.d;
@@ -36,26 +75,26 @@ void diagonal_span(const span_args<T> s, int32_t dx, int32_t dy, int32_t i0x, in
     }
     if (g < s.groups && not_left(xg, yg)) {
         const uintptr_t pitch = pitch_of(d);
-        const uintptr_t S = scaled(dx, 4) + scaled(dy, pitch);
-        const uintptr_t S4 = S * 4;
-        uintptr_t p = reinterpret_cast<uintptr_t>(d->data) + scaled(yg, pitch) + scaled(xg, 4);
-        const f4 wx = f4_splat(fx), wy = f4_splat(fy), ones = ones_of(d);
-        const auto row = [&](uintptr_t q) {
-            const float *p0 = at_bytes(q, 0), *p1 = at_bytes(q, S), *p2 = at_bytes(q, 2 * S), *p3 = at_bytes(q, 3 * S);
-            if (ex) {
-                const row_pair a = load_pairs(p0, p1, p2, p3);
-                return lerp(a.l, a.r, wx);
-            }
-            return load_singles(p0, p1, p2, p3);
-        };
-        do {
-            f4 v = row(p);
-            if (ey) v = lerp(v, row(p + pitch), wy);
-            store_direct(s.out, g++, v, ones);
-            p += S4;
-            xg += dx4;
-            yg += dy4;
-        } while (g < s.groups && not_left(xg, yg));
+        const diagonal_run<T> run{s.out,
+                                  s.groups,
+                                  pitch,
+                                  scaled(dx, 4) + scaled(dy, pitch),
+                                  f4_splat(fx),
+                                  f4_splat(fy),
+                                  ones_of(d),
+                                  dx4,
+                                  dy4,
+                                  dx >= 0 ? W - dx3 - ex : -dx3,
+                                  dy > 0 ? H - dy3 - ey : -dy3,
+                                  dx >= 0,
+                                  dy > 0};
+        const uintptr_t p = reinterpret_cast<uintptr_t>(d->data) + scaled(yg, pitch) + scaled(xg, 4);
+        if (ex)
+            g = ey ? diagonal_direct<T, true, true>(run, g, p, xg, yg)
+                   : diagonal_direct<T, true, false>(run, g, p, xg, yg);
+        else
+            g = ey ? diagonal_direct<T, false, true>(run, g, p, xg, yg)
+                   : diagonal_direct<T, false, false>(run, g, p, xg, yg);
     }
     while (g < s.groups) edge_group_at(s, g++, false);
 }
