@@ -30,11 +30,15 @@ const char* const built_families[] = {
     "read_2d_ii", "read_2d_if", "read_3d_ii", "read_3d_if", "read_2d_arr_ii", "read_2d_arr_if", "read_2d_ui",
     "read_2d_uf", "read_3d_ui", "read_3d_uf", "read_2d_arr_ui", "read_2d_arr_uf", "read4_2d_ff", "read8_2d_ff",
     "write_2d_fi", "write4_2d_fi", "write_3d_fi", "write_array_2d_fi", "write_2d_ii", "write_3d_ii", "write_2d_ui",
-    "write_3d_ui", "convert_pixel", "write8_2d_fi", "write8_array_2d_fi",
+    "write_3d_ui", "convert_pixel", "write8_2d_fi", "write8_array_2d_fi", "read_array_2d_ff",
 };
-// Families that belong to later work: their slots stay null. The span
-// reads land sampler by sampler (bit 18 first), so their field is pending.
+// Families that belong to later work: their slots stay null.
 const char* const later_families[] = {"read4_3d_ff"};
+// Functions of built families that belong to later work, without layout and
+// level: their slots stay null too.
+const char* const later_functions[] = {
+    "__read_array_2d_ff_unnormalized_linear_clamp",
+};
 
 // ---- the slot rules, written from the field layout and the reasons ----
 
@@ -247,10 +251,14 @@ TEST(Tables, EverySlotHoldsTheNamedFunction) {
                 const expected& e = want[s];
                 const void* p = reinterpret_cast<const void*>(t[s]);
                 const std::string where = tavn_host::table_name(l, transposed) + "[" + std::to_string(s) + "]";
-                const bool built =
-                    e.reason.empty() && listed(built_families, std::size(built_families), e.family, e.field_family);
-                const bool later =
-                    e.reason.empty() && listed(later_families, std::size(later_families), e.family, e.field_family);
+                bool later_function = false;
+                for (const char* f : later_functions)
+                    later_function = later_function || e.name == f + std::string(transposed ? "_transposed" : "") +
+                                                                       "_tavn_" + lvl;
+                const bool built = e.reason.empty() && !later_function &&
+                                   listed(built_families, std::size(built_families), e.family, e.field_family);
+                const bool later = e.reason.empty() && (later_function || listed(later_families, std::size(later_families),
+                                                                                 e.family, e.field_family));
                 if (!p) {
                     const bool may_be_null = e.reason.empty() && !built;
                     EXPECT_TRUE(may_be_null) << where << " is null, wants " << e.name;

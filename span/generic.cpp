@@ -1,0 +1,51 @@
+// The generic span loop: one four-wide read of the same sampler, layout and
+// level per group, its result stored as it comes back.
+#include <new>
+
+#include "span/frame.h"
+
+namespace tavn::TAVN_NS::span {
+
+namespace {
+
+template <int Bits, bool Transposed>
+TAVN_INLINE int32_t generic_span(const image_desc* d, int32_t start, uintptr_t count, output<Transposed> out,
+                                 tavn_float4 origin, tavn_float4 step) {
+    const uintptr_t groups = group_count(count);
+    if (groups == 0) return 0;
+    const f4 o = reinterpret_cast<f4>(origin), s = reinterpret_cast<f4>(step);
+    const f4 ox = spread<0>(o), oy = spread<1>(o), dx = spread<0>(s), dy = spread<1>(s);
+    f4 t = first_sample_index(d, start);
+    for (uintptr_t g = 0; g < groups; ++g) {
+        const f4 x = position(ox, dx, t), y = position(oy, dy, t);
+        if constexpr (Transposed) {
+            out.store(g, read4<Bits, true>(d, x, y));
+        } else {
+            // the group's 64 bytes are the read's result object: the call
+            // writes its colours straight into the output
+            ::new (static_cast<void*>(out.colors + 16 * g)) colors4(read4<Bits, false>(d, x, y));
+        }
+        t = next_sample_index(d, t);
+    }
+    return 0;
+}
+
+}  // namespace
+
+}  // namespace tavn::TAVN_NS::span
+
+using tavn::TAVN_NS::span::generic_span;
+
+#define TAVN_GENERIC_SPAN(b, n, f, a, unused) TAVN_DEFINE_SPAN(b, n, f, a, generic_span)
+TAVN_GENERIC_SPAN(0, unnormalized, nearest, clamp_none, )
+TAVN_GENERIC_SPAN(2, unnormalized, nearest, clamp_edge, )
+TAVN_GENERIC_SPAN(8, normalized, nearest, clamp_none, )
+TAVN_GENERIC_SPAN(10, normalized, nearest, clamp_edge, )
+TAVN_GENERIC_SPAN(11, normalized, nearest, clamp_repeat, )
+TAVN_GENERIC_SPAN(12, normalized, nearest, clamp_mirrored_repeat, )
+TAVN_GENERIC_SPAN(16, unnormalized, linear, clamp_none, )
+TAVN_GENERIC_SPAN(24, normalized, linear, clamp_none, )
+TAVN_GENERIC_SPAN(25, normalized, linear, clamp, )
+TAVN_GENERIC_SPAN(26, normalized, linear, clamp_edge, )
+TAVN_GENERIC_SPAN(27, normalized, linear, clamp_repeat, )
+TAVN_GENERIC_SPAN(28, normalized, linear, clamp_mirrored_repeat, )
