@@ -7,6 +7,7 @@
 
 #include "ref_linear.h"
 #include "ref_span_edge_calls.h"
+#include "span_check.h"
 
 using check::inf;
 using check::level;
@@ -324,6 +325,39 @@ TEST(SpanEdge, LastRowAndFirstColumnOnly) {
                 };
                 for (const span_in& in : spans) ASSERT_TRUE(span_edge::agrees(d, in));
             }
+}
+
+}  // namespace
+
+namespace {
+
+// The groups end flush against a guard page, through the shared span
+// driver: a store past the last group faults. Every path, both layouts.
+TEST(SpanEdge, OutputsEndAtGuardPages) {
+    image img(19, 6, 1, guard::after);
+    fill_ramp(img);
+    const image_desc d = img.desc_2d();
+    const span_in spans[] = {
+        span(-5, 23, 0.25f, 2.75f, 1.0f, 0.0f), span(-5, 23, 18.75f, 2.75f, -1.0f, 0.0f),
+        span(0, 9, 2.25f, 1.75f, 1.0f, 1.0f),   span(0, 17, 0.5f, 2.5f, 0.75f, 0.0f),
+        span(3, 5, 1.25f, 0.75f, 0.3f, 0.2f),   span(1, 30, 2.75f, 3.5f, 2.0f, 0.0f),
+        span(0, 6, 5.25f, 4.25f, 0.0f, 0.0f),   span(0, 13, 30.25f, 5.25f, -3.0f, -1.0f),
+    };
+    for (const span_in& in : spans)
+        for (bool transposed : {false, true}) {
+            const ref::span_result want = ref::span_edge(d, in, transposed);
+            std::vector<ref::colors4> groups(want.kind.size());
+            for (size_t g = 0; g < groups.size(); ++g)
+                for (int k = 0; k < 4; ++k) groups[g].c[k] = want.colors[4 * g + k], groups[g].free[k] = false;
+            span_check::args a;
+            a.start = in.start;
+            a.count = in.count;
+            for (int k = 0; k < 4; ++k) a.origin[k] = in.origin[k], a.step[k] = in.step[k];
+            for (bool not32 : {false, true})
+                for (level l : check::levels())
+                    ASSERT_TRUE(span_check::check_span(l, transposed, span_edge::bits, d, a,
+                                                       span_check::from_groups(groups), {true, {not32, true}}));
+        }
 }
 
 }  // namespace

@@ -350,11 +350,11 @@ const char* path_name(span_path p) {
     }
 }
 
-uintptr_t span_groups(uintptr_t count) { return (count + 3) / 4; }
+uintptr_t edge_span_groups(uintptr_t count) { return (count + 3) / 4; }
 
 span_result span_edge(const image_desc& d, const span_in& in, bool transposed) {
     span_result res;
-    const uintptr_t groups = span_groups(in.count);
+    const uintptr_t groups = edge_span_groups(in.count);
     res.colors.assign(4 * groups, color{});
     res.kind.assign(groups, group_kind::lanes);
     writer out{d, res};

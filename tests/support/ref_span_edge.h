@@ -33,7 +33,7 @@ struct span_result {
 };
 
 // The group count of a span in the width of count.
-uintptr_t span_groups(uintptr_t count);
+uintptr_t edge_span_groups(uintptr_t count);
 
 // The span read's colours, interleaved or transposed (which differ only in
 // the extent of the unit-step direct runs with an x weight).

@@ -42,7 +42,7 @@ tavn_float4 vec(const float v[4]) { return tavn_float4{v[0], v[1], v[2], v[3]}; 
 }  // namespace
 
 written call(level l, bool transposed, const image_desc& d, const ref::span_in& in, bool odd16) {
-    const size_t samples = 4 * ref::span_groups(in.count);
+    const size_t samples = 4 * ref::edge_span_groups(in.count);
     written w;
     w.colors.assign(samples, ref::color{});
     if (!transposed) {
