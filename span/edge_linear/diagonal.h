@@ -6,7 +6,7 @@
 // four-wide read; the groups between are read straight from memory.
 #pragma once
 
-#include "span/edge_linear/pieces.h"
+#include "span/edge_linear/shared.h"
 
 namespace tavn::TAVN_NS::edge_linear {
 

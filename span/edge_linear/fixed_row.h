@@ -4,7 +4,7 @@
 // and the span's y weight.
 #pragma once
 
-#include "span/edge_linear/pieces.h"
+#include "span/edge_linear/shared.h"
 
 namespace tavn::TAVN_NS::edge_linear {
 

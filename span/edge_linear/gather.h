@@ -3,7 +3,7 @@
 // lane, with no shortcut.
 #pragma once
 
-#include "span/edge_linear/pieces.h"
+#include "span/edge_linear/shared.h"
 
 namespace tavn::TAVN_NS::edge_linear {
 

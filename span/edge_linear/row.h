@@ -4,7 +4,7 @@
 // per edge, and a direct run read straight from one or two rows.
 #pragma once
 
-#include "span/edge_linear/pieces.h"
+#include "span/edge_linear/shared.h"
 
 namespace tavn::TAVN_NS::edge_linear {
 
