@@ -141,3 +141,28 @@ TEST(SpanEdgeRandom, GroupsEqualTheFourWideRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// Near a last index of 2^23 the weight bound shrinks to nothing, and from
+// there on every span is read lane by lane, its float sample indices
+// rounding and sharing values from 2^24 on; starts near the int32 ends wrap
+// their sums.
+TEST(SpanEdgeRandom, LargeStartsReadLaneByLane) {
+    gen r(4242);
+    image img(17, 5, 1, guard::before);
+    check::poison(img);
+    check::fill_random(img, r.rng, true);
+    const image_desc d = img.desc_2d();
+    const int32_t starts[] = {8388600, -8388620, 16777213, -16777219, 33554430, INT32_MAX - 5, INT32_MIN + 2};
+    for (int32_t start : starts)
+        for (int n = 0; n < 40; ++n) {
+            span_in in = r.span(17, 5, false);
+            in.start = start;
+            in.step[0] *= 0x1p-22f;
+            in.step[1] *= 0x1p-23f;
+            ASSERT_TRUE(span_edge::agrees(d, in));
+        }
+}
+
+}  // namespace
