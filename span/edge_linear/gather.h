@@ -21,10 +21,10 @@ void gather_span(const span_args<T> s) {
     for (uintptr_t g = 0; g < s.groups; ++g) {
         const taps tx = linear_taps<clamp_edge, false>(span::position(ox, dx, t), sx, mx);
         const taps ty = linear_taps<clamp_edge, false>(span::position(oy, dy, t), sy, my);
-        const f4 p00 = gather_plane(d, offsets_of(d, tx.i0, ty.i0));
-        const f4 p10 = gather_plane(d, offsets_of(d, tx.i1, ty.i0));
-        const f4 p01 = gather_plane(d, offsets_of(d, tx.i0, ty.i1));
-        const f4 p11 = gather_plane(d, offsets_of(d, tx.i1, ty.i1));
+        const lane_rows r0 = rows_of(d, ty.i0), r1 = rows_of(d, ty.i1);
+        const lane_cols c0 = cols_of(tx.i0), c1 = cols_of(tx.i1);
+        const f4 p00 = gather_plane(r0, c0), p10 = gather_plane(r0, c1);
+        const f4 p01 = gather_plane(r1, c0), p11 = gather_plane(r1, c1);
         const f4 top = lerp(p00, p10, tx.w), bottom = lerp(p01, p11, tx.w);
         store_direct(s.out, g, lerp(top, bottom, ty.w), ones);
         t = span::next_sample_index(d, t);
