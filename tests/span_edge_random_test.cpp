@@ -8,6 +8,7 @@
 #include "read4_check.h"
 #include "ref_linear.h"
 #include "ref_span_edge_calls.h"
+#include "span_check.h"
 
 using check::level;
 using ref::span_in;
@@ -163,6 +164,33 @@ TEST(SpanEdgeRandom, LargeStartsReadLaneByLane) {
             in.step[1] *= 0x1p-23f;
             ASSERT_TRUE(span_edge::agrees(d, in));
         }
+}
+
+}  // namespace
+
+namespace {
+
+// The same against the library's own four-wide read of each level and
+// layout, called through the host, with the outputs 16 bytes off a 32-byte
+// boundary and ending at a guard page.
+TEST(SpanEdgeRandom, GroupsEqualTheLibraryFourWideRead) {
+    gen r(31337);
+    for (int img_no = 0; img_no < 16; ++img_no) {
+        const int W = r.pick(1, 40), H = r.pick(1, 8);
+        image img(W, H, 1, (img_no & 1) ? guard::before : guard::after);
+        check::poison(img);
+        check::fill_distinct(img);
+        const image_desc d = img.desc_2d();
+        for (int n = 0; n < 60; ++n) {
+            const span_in in = r.span(W, H, true);
+            span_check::args a;
+            a.start = in.start;
+            a.count = in.count;
+            for (int k = 0; k < 4; ++k) a.origin[k] = in.origin[k], a.step[k] = in.step[k];
+            for (level l : check::levels())
+                ASSERT_TRUE(span_check::check_against_read4(l, span_edge::bits, d, a, {false, {true, true}}));
+        }
+    }
 }
 
 }  // namespace
