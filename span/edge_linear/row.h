@@ -90,13 +90,12 @@ struct row_run {
     // first group after it.
     template <row_load L, bool F, class Cond>
     TAVN_INLINE uintptr_t maximal(uintptr_t g, int64_t c, Cond cond) const {
-        const row_run run = *this;
         const int64_t step = 4 * static_cast<int64_t>(dx);
         do {
-            store_direct(run.out, g, run.value<L, F>(c), run.ones);
+            store_direct(out, g, value<L, F>(c), ones);
             ++g;
             c += step;
-        } while (g < run.groups && cond(c));
+        } while (g < groups && cond(c));
         return g;
     }
 
@@ -104,10 +103,6 @@ struct row_run {
     // while a third follows, then one or two more, the last of which may
     // have one tap a column beyond the row, read from the edge column.
     TAVN_INLINE uintptr_t unit_pairs_up(uintptr_t g, int64_t c, int64_t W) const {
-        const row_run run = *this;
-        return run.unit_pairs_up_(g, c, W);
-    }
-    TAVN_INLINE uintptr_t unit_pairs_up_(uintptr_t g, int64_t c, int64_t W) const {
         while (g + 3 <= groups && c + 11 < W) {
             store_direct(out, g, value<row_load::unit, true>(c), ones);
             store_direct(out, g + 1, value<row_load::unit, true>(c + 4), ones);
@@ -134,10 +129,6 @@ struct row_run {
     }
 
     TAVN_INLINE uintptr_t unit_pairs_down(uintptr_t g, int64_t c) const {
-        const row_run run = *this;
-        return run.unit_pairs_down_(g, c);
-    }
-    TAVN_INLINE uintptr_t unit_pairs_down_(uintptr_t g, int64_t c) const {
         while (g + 3 <= groups && c - 10 >= 0) {
             store_direct(out, g, value<row_load::unit_down, true>(c), ones);
             store_direct(out, g + 1, value<row_load::unit_down, true>(c - 4), ones);
