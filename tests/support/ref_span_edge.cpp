@@ -274,7 +274,6 @@ void row(const image_desc& d, const span_in& in, const setup& s, uintptr_t group
         if (transposed && (dx == 1 || dx == -1) && f == 1) {
             // the unit-step loop with a weight: two groups a step while a
             // third follows, then one or two more
-            const int64_t sign = dx;
             const auto far_margin = [&](uintptr_t gg, int64_t m) { return up ? c(gg) + m < W : c(gg) - m >= 0; };
             while (g + 3 <= groups && far_margin(g, 11 - (up ? 0 : 1))) {
                 direct(g);
@@ -288,7 +287,6 @@ void row(const image_desc& d, const span_in& in, const setup& s, uintptr_t group
             } else {
                 direct(g++);
             }
-            (void)sign;
         } else {
             do direct(g++);
             while (g < groups && (up ? right(g) < W : left(g) >= 0));
