@@ -361,3 +361,68 @@ TEST(SpanEdge, OutputsEndAtGuardPages) {
 }
 
 }  // namespace
+
+namespace {
+
+// How each group of a span is read, one letter a group: L lane by lane, E
+// four-wide read, C one colour for a run beyond an edge, D straight from
+// the rows.
+std::string kinds(const ref::span_result& r) {
+    std::string s;
+    for (ref::group_kind k : r.kind)
+        s += k == ref::group_kind::lanes      ? 'L'
+             : k == ref::group_kind::edge     ? 'E'
+             : k == ref::group_kind::constant ? 'C'
+                                              : 'D';
+    return s;
+}
+
+// The runs of the row, diagonal and fixed-row paths at the edges: each case's
+// groups read the way its comment says, and every level and layout gives
+// the reference's colours.
+struct run_case {
+    const char* what;
+    int W, H;
+    span_in in;
+    const char* groups;
+};
+
+TEST(SpanEdge, RunsAtTheEdges) {
+    const run_case cases[] = {
+        {"diagonal wholly inside", 64, 64, span(0, 16, 2.25f, 1.75f, 1.0f, 1.0f), "DDDD"},
+        {"diagonal on column centres", 64, 64, span(0, 16, 10.5f, 1.75f, 1.0f, 1.0f), "DDDD"},
+        {"lane 3 at W - 0.5 without x weight", 16, 16, span(0, 4, 12.5f, 1.75f, 1.0f, 1.0f), "D"},
+        {"lane 3's second tap at W", 16, 16, span(0, 4, 12.75f, 1.75f, 1.0f, 1.0f), "E"},
+        {"diagonal on row centres", 64, 64, span(0, 16, 2.25f, 3.5f, 1.0f, 1.0f), "DDDD"},
+        {"column left of the image", 16, 16, span(0, 16, -3.0f, 1.25f, 0.0f, 1.0f), "EEEE"},
+        {"column right of the image", 16, 16, span(0, 16, 18.0f, 1.25f, 0.0f, 1.0f), "EEEE"},
+        {"column entering from above", 16, 16, span(0, 16, 5.5f, -6.25f, 0.0f, 1.0f), "EEDD"},
+        {"down and left from the right", 16, 64, span(0, 32, 20.25f, 1.75f, -1.0f, 1.0f), "EEDDDEEE"},
+        {"up and left by (2, 1)", 32, 32, span(0, 32, 30.25f, 20.75f, -2.0f, -1.0f), "DDDEEEEE"},
+        {"lane 0 left of column 0", 16, 16, span(0, 8, -0.25f, 2.75f, 1.0f, 1.0f), "ED"},
+        {"row wholly left", 8, 3, span(0, 16, -40.25f, 1.5f, 1.0f, 0.0f), "CCCC"},
+        {"row wholly right", 8, 3, span(0, 16, 20.25f, 1.5f, 1.0f, 0.0f), "CCCC"},
+        {"negative start left of the row", 8, 3, span(-20, 24, 2.25f, 1.5f, 1.0f, 0.0f), "CCCCED"},
+        {"narrow row", 2, 3, span(0, 8, -0.25f, 0.5f, 1.0f, 0.0f), "EC"},
+        {"descending off the left end", 8, 3, span(0, 24, 5.25f, 1.5f, -1.0f, 0.0f), "DECCCC"},
+        {"run to the end of the span", 64, 3, span(0, 16, 2.25f, 1.5f, 1.0f, 0.0f), "DDDD"},
+        {"row below the image", 16, 3, span(0, 12, 2.25f, 7.75f, 1.0f, 0.0f), "DDD"},
+        {"still, outside", 16, 3, span(0, 12, -5.25f, 7.75f, 0.0f, 0.0f), "CCC"},
+        {"descending by 3 from the right", 16, 3, span(0, 24, 46.75f, 1.25f, -3.0f, 0.0f), "CCEDCC"},
+        {"fixed row across the whole row", 16, 3, span(0, 40, -3.3f, 1.5f, 0.75f, 0.0f), "EEDDDDEEEE"},
+        {"fixed row across it leftwards", 16, 3, span(0, 40, 19.3f, 1.75f, -0.75f, 0.0f), "EEDDDDEEEE"},
+        {"fixed row on one column", 1, 3, span(0, 12, 0.5f, 1.5f, 0x1p-30f, 0.0f), "DDD"},
+        {"fixed row next to one column", 1, 3, span(0, 12, 0.5f, 1.5f, 0.25f, 0.0f), "EEE"},
+        {"descending by 3, no direct group", 16, 3, span(0, 24, 30.75f, 1.25f, -3.0f, 0.0f), "CEECCC"},
+    };
+    for (const run_case& c : cases)
+        for (guard side : {guard::after, guard::before}) {
+            image img(c.W, c.H, 1, side);
+            fill_ramp(img);
+            const image_desc d = img.desc_2d();
+            EXPECT_EQ(kinds(ref::span_edge(d, c.in, false)), c.groups) << c.what;
+            EXPECT_TRUE(span_edge::agrees(d, c.in)) << c.what;
+        }
+}
+
+}  // namespace
