@@ -378,7 +378,7 @@ std::string kinds(const ref::span_result& r) {
 }
 
 // The runs of the row, diagonal and fixed-row paths at the edges: each case's
-// groups read the way its comment says, and every level and layout gives
+// groups are read as its letters say, and every level and layout gives
 // the reference's colours.
 struct run_case {
     const char* what;
