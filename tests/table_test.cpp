@@ -21,24 +21,15 @@ namespace {
 
 // ---- what the tree is expected to hold ----
 
-// Families whose functions are built in this tree: each of their slots must
-// hold the named function. A family is named by its field family, with the
-// filter word for sampler-indexed float families. Extend as families land;
-// a slot of a family not listed is pending and may stay null.
+// Every family of the tables: each of their slots must hold the named
+// function. A family is named by its field family, with the filter word for
+// sampler-indexed float families; a family missing here fails the test.
 const char* const built_families[] = {
     "read_2d_ff", "read_1d_ff", "read_3d_ff", "read_2d_fi", "read_3d_fi", "read_2d_arr_ff", "read_1d_arr_ff", "read_2d_arr_fi",
     "read_2d_ii", "read_2d_if", "read_3d_ii", "read_3d_if", "read_2d_arr_ii", "read_2d_arr_if", "read_2d_ui",
     "read_2d_uf", "read_3d_ui", "read_3d_uf", "read_2d_arr_ui", "read_2d_arr_uf", "read4_2d_ff", "read8_2d_ff",
     "write_2d_fi", "write4_2d_fi", "write_3d_fi", "write_array_2d_fi", "write_2d_ii", "write_3d_ii", "write_2d_ui",
     "write_3d_ui", "convert_pixel", "write8_2d_fi", "write8_array_2d_fi", "read4_3d_ff", "read_array_2d_ff",
-};
-// Families that belong to later work: their slots stay null (none now; the
-// empty name keeps the list an array).
-const char* const later_families[] = {""};
-// Functions of built families that belong to later work, without layout and
-// level: their slots stay null too.
-const char* const later_functions[] = {
-    "__read_array_2d_ff_unnormalized_linear_clamp_edge",
 };
 
 // ---- the slot rules, written from the field layout and the reasons ----
@@ -248,34 +239,20 @@ TEST(Tables, EverySlotHoldsTheNamedFunction) {
                 transposed ? table_names(transposed_layout, TAVN_TRANSPOSED_SLOTS, true, lvl)
                            : table_names(interleaved_layout, TAVN_INTERLEAVED_SLOTS, false, lvl);
             const tavn_slot* t = table_of(l, transposed);
-            std::map<std::string, int> pending;
             for (size_t s = 0; s < want.size(); ++s) {
                 const expected& e = want[s];
                 const void* p = reinterpret_cast<const void*>(t[s]);
                 const std::string where = tavn_host::table_name(l, transposed) + "[" + std::to_string(s) + "]";
-                bool later_function = false;
-                for (const char* f : later_functions)
-                    later_function = later_function || e.name == f + std::string(transposed ? "_transposed" : "") +
-                                                                       "_tavn_" + lvl;
-                const bool built = e.reason.empty() && !later_function &&
-                                   listed(built_families, std::size(built_families), e.family, e.field_family);
-                const bool later = e.reason.empty() && (later_function || listed(later_families, std::size(later_families),
-                                                                                 e.family, e.field_family));
+                EXPECT_TRUE(!e.reason.empty() || listed(built_families, std::size(built_families), e.family,
+                                                        e.field_family))
+                    << where << ": " << e.name << " belongs to no family this test knows";
                 if (!p) {
-                    const bool may_be_null = e.reason.empty() && !built;
-                    EXPECT_TRUE(may_be_null) << where << " is null, wants " << e.name;
-                    if (may_be_null) ++pending[e.family];
+                    ADD_FAILURE() << where << " is null, wants " << e.name;
                     continue;
                 }
-                EXPECT_FALSE(later) << where << " holds " << join(lib().names_at(p)) << "; " << e.name
-                                    << " belongs to later work";
                 const std::set<std::string> got = lib().names_at(p);
                 EXPECT_TRUE(got.count(e.name)) << where << " holds " << join(got) << ", wants " << e.name;
             }
-            for (const auto& [family, count] : pending)
-                if (l == level::sse3)
-                    std::printf("pending (every level) in %s: %s (%d slots)\n",
-                                transposed ? "transposed" : "interleaved", family.c_str(), count);
         }
     }
 }
@@ -319,7 +296,7 @@ TEST(Tables, SpotCases) {
         for (const spot& c : cases) {
             const std::string name = c.function ? std::string(c.name) + "_tavn_" + tavn_host::level_name(l) : c.name;
             const void* p = reinterpret_cast<const void*>(table_of(l, c.transposed)[c.slot]);
-            if (!p) continue;  // a pending family; EverySlotHoldsTheNamedFunction decides
+            if (!p) continue;  // EverySlotHoldsTheNamedFunction reports it
             EXPECT_TRUE(lib().names_at(p).count(name)) << tavn_host::table_name(l, c.transposed) << "[" << c.slot
                                                        << "] holds " << join(lib().names_at(p)) << ", wants " << name;
         }

@@ -1,0 +1,142 @@
+// Per-sample cost of the linear clamp-to-edge span read (1024 samples a
+// span) on every level and layout, next to a host loop of one four-wide
+// read per group on the same positions and to the scalar reference of the
+// tests: lane by lane, along a row with a fractional step, whole-number row
+// steps of 1, 2, 3 and -1 with and without an x weight on one and two rows,
+// and a diagonal.
+#include <benchmark/benchmark.h>
+#include <host.h>
+
+#include <string>
+#include <vector>
+
+#include "support/ref_span_edge.h"
+
+namespace {
+
+using tavn_host::level;
+
+constexpr int W = 4096, H = 16, samples = 1024;
+// the diagonal's image: short rows keep its 1024 rows within the TLB reach
+constexpr int DW = 1040, DH = 1040;
+
+struct bench_case {
+    std::string name;
+    float origin[2], step[2];
+};
+
+std::vector<bench_case> cases() {
+    std::vector<bench_case> c = {
+        {"gather", {3.3f, 5.7f}, {0.75f, 0.3f}},
+        {"fixed_row/one_row", {3.3f, 5.5f}, {0.75f, 0.0f}},
+        {"fixed_row/two_rows", {3.3f, 5.7f}, {0.75f, 0.0f}},
+        {"fixed_row/two_rows/wide_step", {3.3f, 5.7f}, {2.6f, 0.0f}},
+        {"diagonal", {3.25f, 5.75f}, {1.0f, 1.0f}},
+    };
+    for (int dx : {1, 2, 3, -1})
+        for (bool weight : {false, true})
+            for (bool two : {false, true}) {
+                const float ox = (dx < 0 ? 3500.5f : 3.5f) + (weight ? 0.25f : 0.0f);
+                c.push_back({"row/dx" + std::to_string(dx) + (weight ? "/weighted" : "/centred") +
+                                 (two ? "/two_rows" : "/one_row"),
+                             {ox, two ? 5.75f : 5.5f},
+                             {static_cast<float>(dx), 0.0f}});
+            }
+    return c;
+}
+
+struct fixture {
+    tavn_host::image img{W, H}, square{DW, DH};
+    image_desc d, dd;
+    std::vector<float> out = std::vector<float>(4 * samples + 64);
+    fixture() {
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) img.set(x, y, 0, 1.0f + 0.5f * x + 0.001f * y);
+        for (int y = 0; y < DH; ++y)
+            for (int x = 0; x < DW; ++x) square.set(x, y, 0, 1.0f + 0.5f * x + 0.001f * y);
+        d = img.desc_2d();
+        dd = square.desc_2d();
+    }
+    const image_desc* desc(const bench_case& c) const { return c.step[1] != 0.0f ? &dd : &d; }
+    float* at(int plane) {
+        uintptr_t p = (reinterpret_cast<uintptr_t>(out.data()) + 31) & ~uintptr_t{31};
+        return reinterpret_cast<float*>(p) + plane * samples;
+    }
+};
+fixture& fix() {
+    static fixture f;
+    return f;
+}
+
+tavn_float4 vec(const float v[2]) { return tavn_float4{v[0], v[1], 0.0f, 0.0f}; }
+
+void run_span(benchmark::State& st, level l, bool transposed, bench_case c) {
+    fixture& f = fix();
+    const tavn_host::library& lib = tavn_host::default_library();
+    for (auto _ : st) {
+        if (transposed)
+            tavn_host::call_read_array_transposed(l, lib.transposed(l)[TAVN_T_READ_ARRAY_2D_FF + 18], f.desc(c), 0,
+                                                  samples, f.at(0), f.at(1), f.at(2), f.at(3), vec(c.origin),
+                                                  vec(c.step));
+        else
+            tavn_host::call_read_array(l, lib.interleaved(l)[TAVN_I_READ_ARRAY_2D_FF + 18], f.desc(c), 0, samples,
+                                       f.at(0), vec(c.origin), vec(c.step));
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(st.iterations() * samples);
+}
+
+// What a host would do without the span read: one four-wide read a group.
+void run_host_loop(benchmark::State& st, level l, bool transposed, bench_case c) {
+    fixture& f = fix();
+    const tavn_host::library& lib = tavn_host::default_library();
+    const tavn_slot s =
+        transposed ? lib.transposed(l)[TAVN_T_READ4_2D_FF + 18] : lib.interleaved(l)[TAVN_I_READ4_2D_FF + 18];
+    for (auto _ : st) {
+        for (int g = 0; g < samples / 4; ++g) {
+            tavn_float4 x, y;
+            for (int k = 0; k < 4; ++k) {
+                const float t = static_cast<float>(4 * g + k);
+                x[k] = c.origin[0] + c.step[0] * t;
+                y[k] = c.origin[1] + c.step[1] * t;
+            }
+            if (transposed) {
+                const planes4 p = tavn_host::call_read4_transposed(l, s, f.desc(c), x, y);
+                for (int q = 0; q < 4; ++q) *reinterpret_cast<tavn_float4*>(f.at(q) + 4 * g) = p.plane[q];
+            } else {
+                const colors4 p = tavn_host::call_read4(l, s, f.desc(c), x, y);
+                for (int q = 0; q < 4; ++q) *reinterpret_cast<tavn_float4*>(f.at(0) + 16 * g + 4 * q) = p.color[q];
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(st.iterations() * samples);
+}
+
+void run_scalar(benchmark::State& st, bool transposed, bench_case c) {
+    fixture& f = fix();
+    const ref::span_in in{0, samples, {c.origin[0], c.origin[1], 0.0f, 0.0f}, {c.step[0], c.step[1], 0.0f, 0.0f}};
+    for (auto _ : st) {
+        ref::span_result r = ref::span_edge(*f.desc(c), in, transposed);
+        benchmark::DoNotOptimize(r.colors.data());
+    }
+    st.SetItemsProcessed(st.iterations() * samples);
+}
+
+const bool registered = [] {
+    for (const bench_case& c : cases())
+        for (bool t : {false, true}) {
+            const std::string tail = c.name + (t ? "/transposed" : "/interleaved");
+            benchmark::RegisterBenchmark(("span_edge/" + tail + "/scalar").c_str(), run_scalar, t, c)->MinTime(0.05);
+            for (level l : tavn_host::available_levels()) {
+                const std::string lv = tavn_host::level_name(l);
+                benchmark::RegisterBenchmark(("span_edge/" + tail + "/" + lv).c_str(), run_span, l, t, c)
+                    ->MinTime(0.05);
+                benchmark::RegisterBenchmark(("span_edge_host_loop/" + tail + "/" + lv).c_str(), run_host_loop, l, t, c)
+                    ->MinTime(0.05);
+            }
+        }
+    return true;
+}();
+
+}  // namespace
