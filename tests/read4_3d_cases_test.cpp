@@ -3,11 +3,13 @@
 // in every lane position and in all four lanes at once, on every level and
 // in both layouts, on images fenced on either side, tightly packed or with
 // NaN-filled padding and pitches whose upper 32 bits are set.
+#include <cfenv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ref_linear.h"
 #include "ref_read4_3d.h"
@@ -323,6 +325,21 @@ const sample_case linear_cases[] = {
 #undef ONE
 
 TEST(Read4_3DCases, NearestHandWorked) { run_cases(std::begin(nearest_cases), std::end(nearest_cases)); }
+
+// Floors and roundings to whole numbers keep to their rules whatever the
+// thread's rounding mode; every other operation of these cases is exact,
+// but for the repeat of -2^-25, whose fold rounds to 1.0 only to nearest.
+TEST(Read4_3DCases, NearestHandWorkedInEveryRoundingMode) {
+    std::vector<sample_case> cases;
+    for (const sample_case& c : nearest_cases)
+        if (!(c.bits == 11 && c.at[1] == -0x1p-25f)) cases.push_back(c);
+    for (int mode : {FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO}) {
+        std::fesetround(mode);
+        run_cases(cases.data(), cases.data() + cases.size());
+        std::fesetround(FE_TONEAREST);
+        ASSERT_FALSE(HasFatalFailure()) << "rounding mode " << mode;
+    }
+}
 
 TEST(Read4_3DCases, TrilinearHandWorked) { run_cases(std::begin(linear_cases), std::end(linear_cases)); }
 
