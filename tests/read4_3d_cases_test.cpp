@@ -424,4 +424,42 @@ TEST(Read4_3DCases, MixedLanes) {
     }
 }
 
+// On an axis of more than 2^24 voxels the filter coordinate of the far edge,
+// W - 0.5, rounds up to W: its taps are still kept to the last voxel under
+// clamp_edge and mirrored repeat, and wrap to the first under repeat (whole
+// coordinates there blend the last and the first at 0.5), with
+// the image flush against its guard page.
+TEST(Read4_3DCases, AxisOfMoreThan2To24Voxels) {
+    const int W = (1 << 24) + 2;
+    image img(W, 1, 1, guard::after);
+    poison(img);
+    img.set(0, 0, 0, 3.0f);
+    img.set(1, 0, 0, 4.0f);
+    img.set(W - 2, 0, 0, 5.0f);
+    img.set(W - 1, 0, 0, 7.0f);
+    const image_desc d = img.desc_3d();
+    const float wf = static_cast<float>(W);
+    struct wide_case {
+        int bits;
+        float x[4];
+        expected want[4];
+    };
+    const wide_case cases[] = {
+        {18, {inf, nan_, wf, 1e30f}, {opaque(7), opaque(7), opaque(7), opaque(7)}},
+        {18, {0.5f, 1.0f, 1.5f, -inf}, {opaque(3), opaque(3.5f), opaque(4), opaque(3)}},
+        {26, {1.0f, 2.0f, nan_, 0.0f}, {opaque(7), opaque(7), opaque(7), opaque(3)}},
+        {28, {1.0f, 3.0f, -1.0f, 0.0f}, {opaque(7), opaque(7), opaque(7), opaque(3)}},
+        {27, {-0x1p-30f, 0.0f, 1.0f, -3.0f}, {opaque(3), opaque(5), opaque(5), opaque(5)}},
+        {2, {inf, nan_, wf, -inf}, {opaque(7), opaque(7), opaque(7), opaque(3)}},
+        {10, {1.0f, 2.0f, nan_, 0.0f}, {opaque(7), opaque(7), opaque(7), opaque(3)}},
+        {12, {1.0f, 3.0f, -1.0f, 0.0f}, {opaque(7), opaque(7), opaque(7), opaque(3)}},
+        {11, {-0x1p-30f, 0.0f, 1.0f, -3.0f}, {opaque(3), opaque(3), opaque(3), opaque(3)}},
+    };
+    for (const wide_case& c : cases) {
+        lanes3 in;
+        for (int k = 0; k < 4; ++k) in.x[k] = c.x[k], in.y[k] = 0.5f, in.z[k] = 0.5f;
+        ASSERT_TRUE(lanes_match(c.bits, d, in, c.want));
+    }
+}
+
 }  // namespace
