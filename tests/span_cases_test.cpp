@@ -6,6 +6,7 @@
 // guard page on either side, outputs plain and fenced.
 #include <cfenv>
 #include <cstdio>
+#include <random>
 
 #include "span_check.h"
 
@@ -85,6 +86,9 @@ const span_case cases[] = {
      {B, B, B, B, B, B, B, B, B, 0, 1, 2, 3, 4, 5, 6, 7, B, B, B}},
     {"-0.5 is outside", 1, 8, 1, -0.5f, 0.0f, 1, 0, 0, 4, 0, {B, 0, 1, 2}},
     {"fraction too close to 1: per group", 1, 8, 2, 0.99999994f, 0.5f, 1, 0, 0, 3, 0, {0, 2, 3, 4}},
+    // count 2: the bound is 1 - 2^-23, and the test is strict
+    {"fraction equal to the bound: per group", 1, 8, 2, 1.0f - 0x1p-23f, 0.5f, 1, 0, 0, 2, 0, {0, 1, 3, 4}},
+    {"fraction just below the bound: row", 1, 8, 2, 3.0f - 0x1p-22f, 0.5f, 1, 0, 0, 2, 0, {2, 3, 4, 5}},
     {"the origin's whole-number run", 1, 1031, 1, far, 0.5f, 1, 0, 0, 2, 0, {1023, 1024, 1025, 1026}},
     {"a y step of 1e-30: per group", 1, 1031, 1, far, 0.5f, 1, 1e-30f, 0, 2, 0, {1023, 1025, 1026, 1027}},
     {"an x step of 1.0000001: per group", 1, 1031, 1, far, 0.5f, 1.0000001f, 0, 0, 2, 0, {1023, 1025, 1026, 1027}},
@@ -141,8 +145,8 @@ const char* mode_name(int mode) {
 
 // One span read under `mode`, its groups compared with `want` bit for bit.
 ::testing::AssertionResult run_case(level l, bool transposed, int bits, const image_desc& d, const args& a,
-                                    const std::vector<ref::colors4>& want, int mode,
-                                    span_check::layout_options layout) {
+                                    const std::vector<ref::colors4>& want, int mode, span_check::layout_options layout,
+                                    bool r_and_a_only = false) {
     const uintptr_t n = span_check::group_count(a.count);
     span_check::outputs out(transposed, n, layout);
     std::fesetround(mode);
@@ -156,7 +160,10 @@ const char* mode_name(int mode) {
     for (uintptr_t g = 0; g < n; ++g) {
         const ref::colors4 got = out.group(g);
         for (int k = 0; k < 4; ++k)
-            if (!check::same_bits(got.c[k], want[g].c[k]))
+            if (!want[g].free[k] &&
+                !(r_and_a_only ? check::bits_of(got.c[k].v[0]) == check::bits_of(want[g].c[k].v[0]) &&
+                                     check::bits_of(got.c[k].v[3]) == check::bits_of(want[g].c[k].v[3])
+                               : check::same_bits(got.c[k], want[g].c[k])))
                 return ::testing::AssertionFailure() << where << "\n  group " << g << " lane " << k << ": got "
                                                      << check::show(got.c[k]) << ", want " << check::show(want[g].c[k]);
     }
@@ -273,6 +280,55 @@ TEST(SpanCases, GenericLinearSamples) {
         for (level l : check::levels())
             for (bool transposed : {false, true})
                 EXPECT_TRUE(run_case(l, transposed, c.bits, d, a, want, FE_TONEAREST, {})) << "bits " << c.bits;
+    }
+}
+
+// Seeded random spans in every rounding mode, against the plain scalar span
+// reference computed in the same mode: sample indices near 0 and across
+// 2^24, unit-row steps and others, every sampler that keeps its positions
+// inside the image.
+TEST(SpanCases, RandomSpansInEveryRoundingMode) {
+    constexpr int bounded_bits[] = {1, 2, 9, 10, 11, 12, 25, 26, 27, 28};
+    std::mt19937 rng(20261227);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int trial = 0; trial < 400; ++trial) {
+        const int w = pick(1, 40), h = pick(1, 4);
+        tavn_host::image img(w, h, 1, trial & 2 ? tavn_host::guard::before : tavn_host::guard::after);
+        read4::fill(img, rng, false);
+        const image_desc d = img.desc_2d();
+        // half of them the row path's sampler
+        const int bits = trial % 2 ? 1 : bounded_bits[(trial / 2) % std::size(bounded_bits)];
+        const bool norm = bits & 8;
+        args a;
+        a.start = trial % 3 == 0 ? 16777216 - pick(-20, 60) : pick(-50, 50);
+        a.count = static_cast<uintptr_t>(pick(0, 48));
+        const float shift = static_cast<float>(a.start);
+        float ox = pick(-8 * 16, (w + 8) * 16) / 16.0f - (trial % 4 ? shift : 0.0f);
+        float oy = pick(-16, (h + 1) * 16) / 16.0f;
+        float dx = trial % 5 == 0 ? pick(-48, 48) / 16.0f : 1.0f;
+        float dy = trial % 7 == 0 ? pick(-4, 4) / 32.0f : 0.0f;
+        if (trial % 11 == 0) ox += 0x1p-20f;  // positions that round
+        if (norm) {
+            ox /= static_cast<float>(w);
+            oy /= static_cast<float>(h);
+            dx /= static_cast<float>(w);
+            dy /= static_cast<float>(h);
+        }
+        a.origin[0] = ox;
+        a.origin[1] = oy;
+        a.step[0] = dx;
+        a.step[1] = dy;
+        for (int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO})
+            for (bool transposed : {false, true}) {
+                std::fesetround(mode);
+                const std::vector<ref::colors4> want = ref::read_span(d, bits, transposed, span_check::request_of(a));
+                std::fesetround(FE_TONEAREST);
+                // G and B of the linear reads are 0 as constants, where a
+                // blend of zeros rounding downward would give -0.0
+                const bool r_and_a_only = (bits & 16) && mode != FE_TONEAREST;
+                for (level l : check::levels())
+                    ASSERT_TRUE(run_case(l, transposed, bits, d, a, want, mode, {}, r_and_a_only)) << w << "x" << h;
+            }
     }
 }
 
