@@ -158,12 +158,14 @@ TAVN_INLINE void row_span(const image_desc* d, uintptr_t groups, output<true> ou
     const f4 span_len = mul(sub(add(W, f4_splat(0.5f)), broadcast<0>(mn)), f4_splat(0.25f));
     int32_t k = lane<0>(vtrunc(span_len));
     if (k <= 0) k = 0;
-    // The run starts only where every lane is at 0 or above and ends at the
-    // row's last column: sample indices beyond 2^24 round, and lanes of one
-    // group can then lie apart or out of order.
-    if (at_or_above_zero(x) != 15) k = 0;
-    const int32_t room = width - ix0;
-    if (room / 4 < k) k = room < 0 ? 0 : room / 4;
+    // The run starts only where every lane is at 0 or above, at a column
+    // inside the int32 range (a lane 0 of 2^31 and more truncates to
+    // INT32_MIN), and ends at the row's last column: sample indices beyond
+    // 2^24 round, and lanes of one group can then lie apart or out of order.
+    if (at_or_above_zero(x) != 15 || ix0 < 0)
+        k = 0;
+    else if ((width - ix0) / 4 < k)
+        k = width - ix0 < 0 ? 0 : (width - ix0) / 4;
     const uintptr_t r = groups - g;
     uintptr_t run;
     int tail = 0;

@@ -3,6 +3,7 @@
 // the span's row lies outside, and adversarial origins, steps and starts.
 // Every sampler that keeps any coordinate inside (all but clamp_none), both
 // layouts, every level.
+#include <cmath>
 #include <set>
 
 #include "span_check.h"
@@ -133,11 +134,13 @@ TEST(SpanSafety, AdversarialOriginsStepsAndStarts) {
                     for (bool transposed : {false, true})
                         ASSERT_TRUE(safe_call(l, transposed, bits, im, a, trial % 16 == 0)) << s.w << "x" << s.h;
                     // off the row path every group is the four-wide read at
-                    // its positions, whatever they are (NaN payloads apart:
-                    // which NaN operand of a sum wins is the compiler's choice)
+                    // its positions, whatever they are; which NaN a position
+                    // of a non-finite origin or step carries is not fixed
+                    // (the compiler may swap the operands of the sum)
                     if (bits != 1 || !ref::takes_row_path(d, span_check::request_of(a))) {
                         span_check::compare_options o;
-                        o.nan_any = true;
+                        o.nan_any = !(std::isfinite(a.origin[0]) && std::isfinite(a.origin[1]) &&
+                                      std::isfinite(a.step[0]) && std::isfinite(a.step[1]));
                         ASSERT_TRUE(span_check::check_against_read4(l, bits, d, a, o)) << s.w << "x" << s.h;
                     }
                 }

@@ -91,7 +91,8 @@ std::vector<colors4> row_interleaved(const image_desc& d, const span_request& r)
 
 // The row path, transposed: x = ox + t once, then + 4.0f per group; the run
 // length from the smallest lane, only from a group whose lanes are all at 0
-// or above, and no further than the row's last column.
+// or above and whose first column is a valid int32, and no further than the
+// row's last column.
 std::vector<colors4> row_transposed(const image_desc& d, const span_request& r) {
     const uintptr_t n = span_groups(r.count);
     const float W = d.size[0];
@@ -118,7 +119,7 @@ std::vector<colors4> row_transposed(const image_desc& d, const span_request& r) 
     for (int k = 1; k < 4; ++k) mn = min_(mn, x[k]);
     int32_t k = trunc_(product(sum(sum(W, 0.5f), -mn), 0.25f));
     if (!(static_cast<float>(k) > 0.0f)) k = 0;
-    if (count_if(x, at_or_above_zero, W) != 4) k = 0;
+    if (count_if(x, at_or_above_zero, W) != 4 || ix0 < 0) k = 0;
     if (ix0 + 4 * static_cast<int64_t>(k) > width) k = width - ix0 < 0 ? 0 : (width - ix0) / 4;
     uintptr_t run = n - g;
     bool tail = false;
