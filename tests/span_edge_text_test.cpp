@@ -141,6 +141,18 @@ TEST(SpanEdgeText, SmallImage) {
         {"descending at x = 0.5", span(0, 4, 0.5f, 0.5f, -tiny, 0.0f), repeat(0.0f, 4)},
         {"descending just left of 0.5", span(0, 4, 0.5f - 0x1p-25f, 0.5f, -tiny, 0.0f), repeat(-0.0f, 4)},
         {"ascending at x = 0.5", span(0, 4, 0.5f, 0.5f, tiny, 0.0f), repeat(-0.0f, 4)},
+        // diagonal path: lane 0 tested where the line enters, lane 3 where
+        // it leaves
+        {"diagonal into the last pixel", span(0, 4, 4.5f, 0.5f, 1.0f, 1.0f), {-0.0f, 21.0f, 38.0f, 55.0f}},
+        {"diagonal, lane 3's second tap at W", span(0, 4, 4.75f, 0.5f, 1.0f, 1.0f), {1.25f, 21.25f, 38.25f, 55.0f}},
+        {"column left of the image",
+         span(0, 8, -3.0f, 0.5f, 0.0f, 1.0f),
+         {-0.0f, 16.0f, 32.0f, 48.0f, 48.0f, 48.0f, 48.0f, 48.0f}},
+        {"column right of the image",
+         span(0, 8, 10.0f, 0.5f, 0.0f, 1.0f),
+         {-0.0f, 23.0f, 39.0f, 55.0f, 55.0f, 55.0f, 55.0f, 55.0f}},
+        {"column entering from above", span(0, 16, 5.5f, -6.25f, 0.0f, 1.0f),
+         join({repeat(5.0f, 7), {9.0f, 25.0f, 41.0f}, repeat(53.0f, 6)})},
         // row path
         {"row wholly left: column 0", span(0, 8, -40.25f, 1.75f, 1.0f, 0.0f), repeat(20.0f, 8)},
         {"row wholly right: column W - 1", span(0, 8, 20.25f, 1.75f, 1.0f, 0.0f), repeat(27.0f, 8)},
