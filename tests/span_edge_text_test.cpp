@@ -62,16 +62,19 @@ std::vector<float> join(std::initializer_list<std::vector<float>> parts) {
 }
 
 // x + 16 y, with -0.0 at (0, 0), (4, 0), (7, 0) and (4, 3) and +infinity at
-// (2, 2); padding NaN.
+// (2, 2) where the image has them; padding NaN.
 void fill_small(image& img) {
     check::poison(img);
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x) img.set(x, y, 0, static_cast<float>(x + 16 * y));
-    img.set(0, 0, 0, -0.0f);
-    img.set(4, 0, 0, -0.0f);
-    img.set(7, 0, 0, -0.0f);
-    img.set(4, 3, 0, -0.0f);
-    img.set(2, 2, 0, inf);
+    const auto put = [&](int x, int y, float v) {
+        if (x < img.width() && y < img.height()) img.set(x, y, 0, v);
+    };
+    put(0, 0, -0.0f);
+    put(4, 0, -0.0f);
+    put(7, 0, -0.0f);
+    put(4, 3, -0.0f);
+    put(2, 2, inf);
 }
 
 // The road of a span read: 9 samples along row 3 from (2.75, 3.5), one
@@ -271,6 +274,54 @@ TEST(SpanEdgeText, WideRowGather) {
     img.set(W - 1, 0, 0, 7.0f);
     EXPECT_TRUE(reads_as(img.desc_2d(),
                          {"gather at the end of a wide row", span(0, 4, inf, 0.5f, 0.0f, 0.5f), repeat(7.0f, 4)}));
+}
+
+}  // namespace
+
+namespace {
+
+// Seeded spans of whole steps whose taps run near the int32 ends: steps of
+// 2^26 to 2^31 in magnitude, origins near 0, near the cap and far below
+// 0, starts near 0 and near +-2^20. Every level and layout against the
+// reference, on images against guard pages.
+TEST(SpanEdgeText, TapsNearTheInt32Ends) {
+    std::mt19937 rng(20261227);
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const auto big_step = [&] {
+        const float m = std::ldexp(1.0f, pick(26, 31)) + 128.0f * pick(-3, 3);
+        return pick(0, 1) ? m : -m;
+    };
+    const auto origin = [&](int W) {
+        switch (pick(0, 3)) {
+            case 0:
+                return -2147483000.0f + 128.0f * pick(-8, 8);
+            case 1:
+                return 1073741824.0f - 64.0f * pick(0, 4);
+            default:
+                return static_cast<float>(pick(-2, W + 2)) + 0.25f * pick(0, 3);
+        }
+    };
+    int paths[4] = {};
+    for (int img_no = 0; img_no < 12; ++img_no) {
+        const int W = pick(1, 40), H = pick(1, 6);
+        image img(W, H, 1, (img_no & 1) ? guard::before : guard::after);
+        fill_small(img);
+        const image_desc d = img.desc_2d();
+        for (int n = 0; n < 200; ++n) {
+            span_in in{};
+            in.start = pick(0, 2) ? pick(-3, 3) : pick(-3, 3) + (pick(0, 1) ? 1 : -1) * (1 << 20);
+            in.count = static_cast<uintptr_t>(pick(1, 16));
+            in.origin[0] = origin(W);
+            in.origin[1] = pick(0, 1) ? origin(H) : 0.5f + pick(0, H - 1);
+            in.step[0] = pick(0, 3) ? big_step() : static_cast<float>(pick(-2, 2));
+            in.step[1] = pick(0, 1) ? 0.0f : pick(0, 1) ? big_step() : static_cast<float>(pick(-2, 2));
+            ++paths[static_cast<int>(ref::span_edge(d, in, false).path)];
+            ASSERT_TRUE(span_edge::agrees(d, in));
+        }
+    }
+    // the whole-number paths are taken, not only the lane-by-lane one
+    for (ref::span_path p : {ref::span_path::gather, ref::span_path::diagonal, ref::span_path::row})
+        EXPECT_GT(paths[static_cast<int>(p)], 100) << ref::path_name(p);
 }
 
 }  // namespace
