@@ -232,8 +232,9 @@ void row(const image_desc& d, const span_in& in, const setup& s, uintptr_t group
     const int64_t f = s.w[0] != 0.0f ? 1 : 0;
     const int64_t c0 = s.i0[0] + static_cast<int64_t>(dx) * in.start;
     const auto c = [&](uintptr_t g) { return c0 + 4 * static_cast<int64_t>(dx) * static_cast<int64_t>(g); };
-    const auto left = [&](uintptr_t g) { return dx > 0 ? c(g) : c(g) + 3 * dx; };
-    const auto right = [&](uintptr_t g) { return (dx > 0 ? c(g) + 3 * dx : c(g)) + f; };
+    const int64_t dx3 = 3 * static_cast<int64_t>(dx);
+    const auto left = [&](uintptr_t g) { return dx > 0 ? c(g) : c(g) + dx3; };
+    const auto right = [&](uintptr_t g) { return (dx > 0 ? c(g) + dx3 : c(g)) + f; };
     const auto colour_at = [&](uintptr_t g) {
         const float t = f32(wrap32(static_cast<int64_t>(in.start) + 4 * static_cast<int64_t>(g)));
         return one_pixel(d, s.o[0] + in.step[0] * t, s.o[1]);
