@@ -247,7 +247,7 @@ span_entry span_entry_of(const image_desc& d, const span_args& a) {
         // admission: every int32 quantity of the whole-number paths fits
         const uint64_t groups = (a.count + 3) / 4;
         bool ok = std::fabs(a.origin[0] - 0.5f) < 2147483648.0f && std::fabs(a.origin[1] - 0.5f) < 2147483648.0f &&
-                  groups <= (uint64_t{1} << 28);
+                  groups <= (uint64_t{1} << 30);
         const int64_t first = a.start, final = first + 4 * static_cast<int64_t>(groups) - 1;
         for (int k = 0; ok && k < 2; ++k) {
             const int64_t dd = static_cast<int64_t>(a.step[k]);
