@@ -189,4 +189,43 @@ TEST(SpanBorderText, WorkedSpans) {
     }
 }
 
+// An infinite pixel at a sample's own position, weights zero on both axes:
+// the general path and the fixed-row run blend the tap with itself (NaN),
+// the row and diagonal runs read the left tap alone, the one colour skips
+// both blends.
+TEST(SpanBorderText, InfinitePixelUnderZeroWeights) {
+    struct row {
+        const char* name;
+        float sx, sy;
+        bool nan_r;
+    } rows[] = {
+        {"general", 1, 0.5f, true}, {"fixed row", 0.5f, 0, true}, {"row", 1, 0, false},
+        {"diagonal", 1, 1, false},  {"constant", 0, 0, false},
+    };
+    for (guard side : {guard::after, guard::before}) {
+        tavn_host::image img(8, 6, 1, side);
+        for (int j = 0; j < 6; ++j)
+            for (int i = 0; i < 8; ++i) img.set(i, j, 0, 10.0f * j + i + 1.0f);
+        img.set(2, 1, 0, check::inf);
+        const image_desc d = img.desc_2d();
+        for (const row& r : rows) {
+            const ref::span_args a = span_border::span(0, 4, 2.5f, 1.5f, r.sx, r.sy);
+            for (check::level l : check::levels())
+                for (bool t : {false, true}) {
+                    const ref::color c = span_border::run(l, t, d, a)[0];
+                    const std::string where =
+                        std::string(r.name) + ": " + tavn_host::level_name(l) + (t ? " transposed" : " interleaved");
+                    if (r.nan_r) {
+                        EXPECT_TRUE(std::isnan(c.v[0])) << where << " " << check::show(c);
+                    } else {
+                        EXPECT_EQ(c.v[0], check::inf) << where << " " << check::show(c);
+                    }
+                    EXPECT_EQ(check::bits_of(c.v[1]), 0u) << where;
+                    EXPECT_EQ(check::bits_of(c.v[2]), 0u) << where;
+                    EXPECT_EQ(c.v[3], 1.0f) << where;
+                }
+        }
+    }
+}
+
 }  // namespace
