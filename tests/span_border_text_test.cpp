@@ -4,6 +4,7 @@
 // level, both layouts, with the image flush against a guard page on either
 // side and NaN in its row padding.
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <random>
 
@@ -254,7 +255,8 @@ TEST(SpanBorderText, InfinitePixelUnderZeroWeights) {
     }
 }
 
-// ---- seeded random spans against a model of the paths, step by step ----
+// ---- seeded random spans against a model of the paths, step by step, in
+// every rounding mode ----
 //
 // The model follows the entry's tests and each path's group ranges and run
 // arithmetic as written; the groups that a path hands on take the four-wide
@@ -266,9 +268,13 @@ struct model {
     const ref::span_args& a;
     uint64_t groups;
     std::vector<ref::color> c;
+    float z;  // 0.0 read at run time, so that 0 - 0 rounds in the thread's mode
 
     model(const image_desc& d_, check::level l_, const ref::span_args& a_)
-        : d(d_), l(l_), a(a_), groups((a_.count + 3) / 4), c(4 * groups, ref::color{{0, 0, 0, 0}}) {}
+        : d(d_), l(l_), a(a_), groups((a_.count + 3) / 4), c(4 * groups, ref::color{{0, 0, 0, 0}}) {
+        static volatile float zero = 0.0f;
+        z = zero;
+    }
 
     int W() const { return d.max_index[0] + 1; }
     int H() const { return d.max_index[1] + 1; }
@@ -330,7 +336,7 @@ struct model {
             if (phase != 3 && phase != 7)
                 for (int k = 0; k < 4; ++k) {
                     const auto tap = [&](int64_t i, int64_t j) {
-                        return in(i, j) ? ref::color{{pixel(i, j), 0, 0, 1}} : ref::color{{0, 0, 0, 0}};
+                        return in(i, j) ? ref::color{{pixel(i, j), z, z, 1}} : ref::color{{z, z, z, z}};
                     };
                     const int64_t i0 = ax[k].i0, i1 = i0 + ax[k].n, j0 = ay[k].i0, j1 = j0 + ay[k].n;
                     const ref::color t0 = blend(tap(i0, j0), tap(i1, j0), ax[k].f);
@@ -397,10 +403,10 @@ struct model {
                 return tx.n ? L + tx.f * (pixel(col[k] + 1, j) - L) : L;
             };
             const bool top_in = in(col[k], row[k]);
-            ref::color s = top_in ? ref::color{{value(row[k]), 0, 0, 1}} : ref::color{{0, 0, 0, 0}};
+            ref::color s = top_in ? ref::color{{value(row[k]), z, z, 1}} : ref::color{{z, z, z, z}};
             if (ty.n) {
                 const int64_t j = row[k] + 1;
-                const ref::color q = in(col[k], j) ? ref::color{{value(j), 0, 0, 1}} : ref::color{{0, 0, 0, 0}};
+                const ref::color q = in(col[k], j) ? ref::color{{value(j), z, z, 1}} : ref::color{{z, z, z, z}};
                 s = blend(s, q, ty.f);
             }
             c[4 * g + k] = s;
@@ -521,18 +527,22 @@ TEST(SpanBorderText, RandomSpansAgainstAModelOfThePaths) {
         const float oy = static_cast<float>(below(8 * (h + 8)) - 32) / 8.0f;
         const ref::span_args a =
             span_border::span(below(41) - 20, static_cast<uint64_t>(below(41)), ox, oy, sxs[below(15)], sys[below(13)]);
-        for (check::level l : check::levels()) {
-            model m(d, l, a);
-            m.compute();
-            for (bool t : {false, true}) {
-                const std::vector<ref::color> got = span_border::run(l, t, d, a);
-                for (size_t e = 0; e < got.size(); ++e)
-                    ASSERT_TRUE(check::same_bits(got[e], m.c[e]))
-                        << tavn_host::level_name(l) << (t ? " transposed " : " interleaved ") << span_border::show(a)
-                        << " on " << w << " x " << h << ": sample " << e << " got " << check::show(got[e]) << " want "
-                        << check::show(m.c[e]);
+        for (check::level l : check::levels())
+            for (int mode : {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO}) {
+                std::fesetround(mode);
+                model m(d, l, a);
+                m.compute();
+                const std::vector<ref::color> got[2] = {span_border::run(l, false, d, a),
+                                                        span_border::run(l, true, d, a)};
+                std::fesetround(FE_TONEAREST);
+                for (bool t : {false, true})
+                    for (size_t e = 0; e < m.c.size(); ++e)
+                        ASSERT_TRUE(check::same_bits(got[t][e], m.c[e]))
+                            << "mode " << mode << " " << tavn_host::level_name(l)
+                            << (t ? " transposed " : " interleaved ") << span_border::show(a) << " on " << w << " x "
+                            << h << ": sample " << e << " got " << check::show(got[t][e]) << " want "
+                            << check::show(m.c[e]);
             }
-        }
     }
 }
 
