@@ -521,7 +521,10 @@ TEST(SpanBorderText, RandomSpansAgainstAModelOfThePaths) {
         tavn_host::image img(w, h, 1, it % 2 ? guard::after : guard::before, static_cast<size_t>(w + 2) * 4);
         for (int j = 0; j < h; ++j)
             for (int i = 0; i < w + (j + 1 < h ? 2 : 0); ++i)
-                img.at(0, j)[i] = i < w ? static_cast<float>(below(1601) - 800) / 8.0f + 0.0625f : check::nan_;
+                img.at(0, j)[i] = i >= w   ? check::nan_
+                                  : it % 3 ? static_cast<float>(below(1601) - 800) / 8.0f + 0.0625f
+                                  : it % 6 ? static_cast<float>(below(9) - 4) * 0.5f  // zeros and cancellations
+                                           : 0.0f;
         const image_desc d = img.desc_2d();
         const float ox = static_cast<float>(below(8 * (w + 12)) - 48) / 8.0f;
         const float oy = static_cast<float>(below(8 * (h + 8)) - 32) / 8.0f;
@@ -544,6 +547,40 @@ TEST(SpanBorderText, RandomSpansAgainstAModelOfThePaths) {
                             << check::show(m.c[e]);
             }
     }
+}
+
+// Zero pixels and blends that cancel, where the sign of a zero depends on
+// the rounding mode: rows outside the image on both sides, the diagonal and
+// general blends, the fixed rows and the one colour.
+TEST(SpanBorderText, ZeroSignsInEveryMode) {
+    tavn_host::image img(8, 4, 1, guard::after);
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 8; ++i) img.set(i, j, 0, (i + j) % 3 ? 0.5f * static_cast<float>(i - j) : 0.0f);
+    const image_desc d = img.desc_2d();
+    const ref::span_args spans[] = {
+        span_border::span(-2, 12, 2.5f, 0.25f, 1, 0),       span_border::span(-2, 12, 2.75f, 0.25f, 1, 0),
+        span_border::span(0, 12, 9.5f, 0.25f, -1, 0),       span_border::span(-2, 12, 2.5f, 3.75f, 1, 0),
+        span_border::span(0, 12, 9.25f, 3.75f, -1, 0),      span_border::span(-1, 12, 1.5f, 2.0f, 2, 0),
+        span_border::span(0, 16, -2.5f, -1.0f, 1, 1),       span_border::span(0, 16, 9.75f, 5.25f, -1, -1),
+        span_border::span(0, 12, -1.25f, 0.0f, 0.5f, 0.5f), span_border::span(0, 12, -1.0f, 1.75f, 0.5f, 0),
+        span_border::span(0, 4, 0.5f, 0.0f, 0, 0),          span_border::span(0, 4, 1.75f, 1.25f, 0, 0),
+    };
+    for (const ref::span_args& a : spans)
+        for (check::level l : check::levels())
+            for (int mode : {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO}) {
+                std::fesetround(mode);
+                model m(d, l, a);
+                m.compute();
+                const std::vector<ref::color> got[2] = {span_border::run(l, false, d, a),
+                                                        span_border::run(l, true, d, a)};
+                std::fesetround(FE_TONEAREST);
+                for (bool t : {false, true})
+                    for (size_t e = 0; e < m.c.size(); ++e)
+                        EXPECT_TRUE(check::same_bits(got[t][e], m.c[e]))
+                            << "mode " << mode << " " << tavn_host::level_name(l)
+                            << (t ? " transposed " : " interleaved ") << span_border::show(a) << ": sample " << e
+                            << " got " << check::show(got[t][e]) << " want " << check::show(m.c[e]);
+            }
 }
 
 }  // namespace
