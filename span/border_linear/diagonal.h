@@ -42,10 +42,16 @@ TAVN_INLINE f4 diagonal_values(uintptr_t p, uintptr_t stride, f4 fx) {
 template <bool T, bool FX, bool FY, class More>
 TAVN_INLINE void diagonal_run(const output<T>& out, uintptr_t& n, uintptr_t groups, uintptr_t p, uintptr_t stride,
                               uintptr_t pitch, f4 fx, f4 fy, f4 one, More more) {
+    // G and B after the second row's blend
+    const f4 gb = zero_blend(fy);
     for (; n < groups && more(); ++n, p += 4 * stride) {
         f4 v = diagonal_values<FX>(p, stride, fx);
-        if constexpr (FY) v = lerp(v, diagonal_values<FX>(p + pitch, stride, fx), fy);
-        store_opaque(out, n, v, one);
+        if constexpr (FY) {
+            v = lerp(v, diagonal_values<FX>(p + pitch, stride, fx), fy);
+            store_rgba(out, n, v, gb, one);
+        } else {
+            store_opaque(out, n, v, one);
+        }
     }
 }
 

@@ -41,6 +41,12 @@ TAVN_INLINE general_group general_classify(f4 ox, f4 oy, f4 sx, f4 sy, f4 t, i4 
     return g;
 }
 
+// G and B: the zero channels of the taps blended like R.
+TAVN_INLINE f4 general_gb(const general_group& g) {
+    const f4 gx = zero_blend(g.x.w);
+    return lerp(gx, gx, g.y.w);
+}
+
 // All four taps blended, x first, then y (also where a weight is zero).
 // Masked: a tap outside reads as border_color and loads nothing; alpha is
 // blended like R.
@@ -60,12 +66,12 @@ TAVN_INLINE void general_store(const output<T>& out, uintptr_t n, const image_de
                  r11 = gather_plane_masked(row1, col1, inside(in11));
         const f4 top = lerp(r00, r10, g.x.w), bottom = lerp(r01, r11, g.x.w);
         const f4 atop = lerp(alpha(in00), alpha(in10), g.x.w), abottom = lerp(alpha(in01), alpha(in11), g.x.w);
-        store_ra(out, n, lerp(top, bottom, g.y.w), lerp(atop, abottom, g.y.w));
+        store_rgba(out, n, lerp(top, bottom, g.y.w), general_gb(g), lerp(atop, abottom, g.y.w));
     } else {
         const f4 top = lerp(gather_plane(row0, col0), gather_plane(row0, col1), g.x.w);
         const f4 bottom = lerp(gather_plane(row1, col0), gather_plane(row1, col1), g.x.w);
         // every tap inside: alpha 1.0 + w * (1.0 - 1.0) stays 1.0 in any rounding mode
-        store_opaque(out, n, lerp(top, bottom, g.y.w), one);
+        store_rgba(out, n, lerp(top, bottom, g.y.w), general_gb(g), one);
     }
 }
 

@@ -15,7 +15,9 @@ namespace {
 // (the lanes past count included) and origin - 0.5 stay within int32.
 TAVN_INLINE bool admitted(const span_args& a, const entry_values& e, f4 v) {
     if ((mask_bits(lt(vabs(v), f4_splat(2147483648.0f))) & 3) != 3) return false;
-    if (a.groups > (uintptr_t{1} << 28)) return false;
+    // beyond 2^30 groups the sample indices themselves leave int32; below,
+    // the products stay far inside int64 once 7 * d fits
+    if (a.groups > (uintptr_t{1} << 30)) return false;
     const int64_t first = a.start, final = first + 4 * static_cast<int64_t>(a.groups) - 1;
     const auto fits = [](int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; };
     const auto axis = [&](int64_t d, int64_t i0, int64_t next) {

@@ -92,19 +92,27 @@ TAVN_INLINE void row_run(const output<T>& out, uintptr_t& n, uintptr_t groups, c
     const f4 zero = f4_zero();
     // alpha of a row pair with one row outside: the blend of 1.0 and 0
     const f4 alpha = Rows == top_outside ? lerp(zero, one, fy) : lerp(one, zero, fy);
+    // G and B after the second row's blend
+    const f4 gb = Rows == top_only || Rows == no_row ? zero : zero_blend(fy);
+    // the border colour of a top row outside, +0.0 (fy lies in (0, 1)) but
+    // not a constant, so that b - 0 rounds in the caller's mode (-0.0
+    // downward for b = +0.0)
+    const f4 top_border = mul(fy, zero);
     for (; n < groups && more.in(); ++n, more.advance(), p = advance_pixels(p, group_step)) {
         if constexpr (Rows == no_row) {
             store_border(out, n);
         } else if constexpr (Rows == top_outside) {
             const f4 b = row_values<DX, FX>(next_row(p, pitch), dx, fx);
-            store_ra(out, n, lerp(zero, b, fy), alpha);
+            store_rgba(out, n, lerp(top_border, b, fy), gb, alpha);
         } else {
             f4 v = row_values<DX, FX>(p, dx, fx);
             if constexpr (Rows == both_rows) {
                 v = lerp(v, row_values<DX, FX>(next_row(p, pitch), dx, fx), fy);
             }
             if constexpr (Rows == bottom_outside) {
-                store_ra(out, n, lerp(v, zero, fy), alpha);
+                store_rgba(out, n, lerp(v, zero, fy), gb, alpha);
+            } else if constexpr (Rows == both_rows) {
+                store_rgba(out, n, v, gb, one);
             } else {
                 store_opaque(out, n, v, one);
             }

@@ -30,15 +30,15 @@ bool inside(const image_desc& d, int64_t i, int64_t j) {
     return i >= 0 && i <= d.max_index[0] && j >= 0 && j <= d.max_index[1];
 }
 
-// One lane of the general path: all four taps, outside ones border_color.
+// One lane of the general path: all four taps, outside ones border_color,
+// blended on all four channels.
 color general_lane(const image_desc& d, float x, float y) {
     const linear_axis ax = linear_taps(clamp, false, x, 0.0f, d.max_index[0]);
     const linear_axis ay = linear_taps(clamp, false, y, 0.0f, d.max_index[1]);
     const auto tap = [&](int32_t i, int32_t j) { return (i < 0 || j < 0) ? ra(0.0f, 0.0f) : ra(pixel(d, i, j), 1.0f); };
     const color top = lerp(tap(ax.i0, ay.i0), tap(ax.i1, ay.i0), ax.w);
     const color bottom = lerp(tap(ax.i0, ay.i1), tap(ax.i1, ay.i1), ax.w);
-    const color c = lerp(top, bottom, ay.w);
-    return ra(c.v[0], c.v[3]);
+    return lerp(top, bottom, ay.w);
 }
 
 struct lane_pos {
@@ -188,7 +188,7 @@ void whole_number(const image_desc& d, const span_args& a, span_result& r, uint6
                 color top = row_colour(row[k]);
                 if (ty.n) {
                     const color bottom = row_colour(row[k] + 1);
-                    top = ra(lerp(top.v[0], bottom.v[0], ty.w), lerp(top.v[3], bottom.v[3], ty.w));
+                    top = lerp(top, bottom, ty.w);
                 }
                 r.c[4 * g + k] = top;
             }
@@ -247,7 +247,7 @@ span_entry span_entry_of(const image_desc& d, const span_args& a) {
         // admission: every int32 quantity of the whole-number paths fits
         const uint64_t groups = (a.count + 3) / 4;
         bool ok = std::fabs(a.origin[0] - 0.5f) < 2147483648.0f && std::fabs(a.origin[1] - 0.5f) < 2147483648.0f &&
-                  groups <= (uint64_t{1} << 28);
+                  groups <= (uint64_t{1} << 30);
         const int64_t first = a.start, final = first + 4 * static_cast<int64_t>(groups) - 1;
         for (int k = 0; ok && k < 2; ++k) {
             const int64_t dd = static_cast<int64_t>(a.step[k]);
