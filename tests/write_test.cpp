@@ -510,7 +510,7 @@ TEST(SpanWrite, EqualsOnePixelWritesOnRandomSpans) {
                 // a source in plain memory at a random offset
                 std::vector<uint8_t> holder(src.size() + 32);
                 const size_t off = rng() % 16;
-                std::memcpy(holder.data() + off, src.data(), src.size());
+                if (!src.empty()) std::memcpy(holder.data() + off, src.data(), src.size());
                 fill_canaries(a.data(), a.bytes());
                 fill_canaries(b.data(), b.bytes());
                 const image_desc da = a.desc_2d(), db = b.desc_2d();
