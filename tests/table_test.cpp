@@ -26,11 +26,12 @@ namespace {
 // filter word for sampler-indexed float families. Extend as families land;
 // a slot of a family not listed is pending and may stay null.
 const char* const built_families[] = {
-    "read_2d_ff", "read_1d_ff", "read_3d_ff", "read_2d_fi", "read_3d_fi", "read_2d_arr_ff", "read_1d_arr_ff", "read_2d_arr_fi",
-    "read_2d_ii", "read_2d_if", "read_3d_ii", "read_3d_if", "read_2d_arr_ii", "read_2d_arr_if", "read_2d_ui",
-    "read_2d_uf", "read_3d_ui", "read_3d_uf", "read_2d_arr_ui", "read_2d_arr_uf", "read4_2d_ff", "read8_2d_ff",
-    "write_2d_fi", "write4_2d_fi", "write_3d_fi", "write_array_2d_fi", "write_2d_ii", "write_3d_ii", "write_2d_ui",
-    "write_3d_ui", "convert_pixel", "write8_2d_fi", "write8_array_2d_fi",
+    "read_2d_ff",     "read_1d_ff",        "read_3d_ff",         "read_2d_fi",  "read_3d_fi",  "read_2d_arr_ff",
+    "read_1d_arr_ff", "read_2d_arr_fi",    "read_2d_ii",         "read_2d_if",  "read_3d_ii",  "read_3d_if",
+    "read_2d_arr_ii", "read_2d_arr_if",    "read_2d_ui",         "read_2d_uf",  "read_3d_ui",  "read_3d_uf",
+    "read_2d_arr_ui", "read_2d_arr_uf",    "read4_2d_ff",        "read8_2d_ff", "write_2d_fi", "write4_2d_fi",
+    "write_3d_fi",    "write_array_2d_fi", "write_2d_ii",        "write_3d_ii", "write_2d_ui", "write_3d_ui",
+    "convert_pixel",  "write8_2d_fi",      "write8_array_2d_fi",
 };
 // Families that belong to later work: their slots stay null.
 const char* const later_families[] = {"read4_3d_ff", "read_array_2d_ff"};

@@ -11,9 +11,9 @@
 using namespace check;
 
 extern "C" {
-#define TAVN_PROBES(L)                                            \
-    void tavn_probe_floor_tavn_##L(const float*, float*, int);    \
-    void tavn_probe_rint_tavn_##L(const float*, float*, int);     \
+#define TAVN_PROBES(L)                                         \
+    void tavn_probe_floor_tavn_##L(const float*, float*, int); \
+    void tavn_probe_rint_tavn_##L(const float*, float*, int);  \
     void tavn_probe_min_tavn_##L(const float*, float*, int);
 TAVN_PROBES(SSE3)
 TAVN_PROBES(SSE41)
@@ -39,10 +39,12 @@ const int modes[] = {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO};
 // values and their neighbours up to 2^25, a sweep of bit patterns over every
 // exponent, and the special values.
 std::vector<float> inputs() {
-    std::vector<float> v = {0.0f, -0.0f, inf, -inf, nan_, -nan_, 8388608.0f, -8388608.0f, 8388607.5f, -8388607.5f,
-                            16777216.0f, 2147483648.0f, -2147483648.0f, 3.0e38f, -3.0e38f, 1.0e-45f, -1.0e-45f};
+    std::vector<float> v = {0.0f,           -0.0f,       inf,        -inf,        nan_,        -nan_,
+                            8388608.0f,     -8388608.0f, 8388607.5f, -8388607.5f, 16777216.0f, 2147483648.0f,
+                            -2147483648.0f, 3.0e38f,     -3.0e38f,   1.0e-45f,    -1.0e-45f};
     for (int k = -4096; k <= 4096; ++k)
-        for (float base : {k * 0.5f, std::ldexp(static_cast<float>(k), 12), std::ldexp(static_cast<float>(k), 12) + 0.5f})
+        for (float base :
+             {k * 0.5f, std::ldexp(static_cast<float>(k), 12), std::ldexp(static_cast<float>(k), 12) + 0.5f})
             for (float x : {std::nextafter(base, -inf), base, std::nextafter(base, inf)}) v.push_back(x);
     for (uint32_t b = 0; b < 0xFFFFFFFFu - 40503u; b += 40503u) v.push_back(from_bits(b));
     while (v.size() % 8) v.push_back(0.0f);
@@ -99,8 +101,10 @@ TEST(VectorLayer, MinAndMaxReturnTheSecondOperandWhenTheTestFails) {
             for (int k = 0; k < 4; ++k) {
                 const float x = a[4 * half + k], y = b[4 * half + k];
                 const float mn = x < y ? x : y, mx = x > y ? x : y;
-                EXPECT_EQ(bits_of(out[8 * half + k]), bits_of(mn)) << tavn_host::level_name(p.l) << " min " << x << "," << y;
-                EXPECT_EQ(bits_of(out[8 * half + 4 + k]), bits_of(mx)) << tavn_host::level_name(p.l) << " max " << x << "," << y;
+                EXPECT_EQ(bits_of(out[8 * half + k]), bits_of(mn))
+                    << tavn_host::level_name(p.l) << " min " << x << "," << y;
+                EXPECT_EQ(bits_of(out[8 * half + 4 + k]), bits_of(mx))
+                    << tavn_host::level_name(p.l) << " max " << x << "," << y;
             }
     }
 }
