@@ -6,9 +6,9 @@
 #include <cmath>
 #include <limits>
 
-#include "differential.h"
 #include "levels.h"
 #include "read4_check.h"
+#include "read4_random.h"
 
 using namespace check;
 using read4::lanes;
@@ -165,36 +165,24 @@ using image_shape = differential::shape;
 const image_shape shapes[] = {{1, 1, 0},  {1, 6, 0},  {6, 1, 0},    {2, 2, 0}, {4, 4, 0},
                               {9, 3, 40}, {33, 9, 0}, {5, 5, 4096}, {17, 2, 0}};
 
-// Random lanes of every kind against the reference, both layouts.
-void agrees_on_random_lanes(level l, const differential::case_& c, int draws) {
-    linear_gen g(c.seed);
-    for (int n = 0; n < draws; ++n) {
-        const lanes in = g.make(c.bits, c.d.size[0], c.d.size[1]);
-        const ref::colors4 want = ref::read4_linear(c.d, c.bits, in.x, in.y);
-        ASSERT_TRUE(read4::both_layouts_agree(l, c.bits, c.d, in, want, true));
-    }
-}
+const std::vector<int> samplers(std::begin(linear_bits), std::end(linear_bits));
 
 // Every path against the general per-lane computation, pixel values with
 // -0.0, infinities, NaNs and subnormals, bit for bit but for NaN payloads.
 TEST_P(Read4Linear, EveryPathAgreesWithReferenceOnEveryLevel) {
-    const level l = GetParam();
     std::mt19937 pix(7);
-    const differential::plan p{{std::begin(shapes), std::end(shapes)},
-                               {std::begin(linear_bits), std::end(linear_bits)},
-                               [&](image& img) { read4::fill(img, pix, true); }};
-    differential::run(p, [&](const differential::case_& c) { agrees_on_random_lanes(l, c, 500); });
+    const auto fill = [&](image& img) { read4::fill(img, pix, true); };
+    read4::random_cases<linear_gen>(GetParam(), {{std::begin(shapes), std::end(shapes)}, samplers, fill}, 500,
+                                    ref::read4_linear, true);
 }
 
 // The same at row pitches off the 4-byte grid: no pixel is read as an
 // aligned float.
 TEST_P(Read4Linear, EveryPathAgreesAtRowPitchesOffTheFloatGrid) {
-    const level l = GetParam();
     std::mt19937 pix(8);
-    const differential::plan p{{{3, 4, 14}, {6, 3, 27}, {9, 2, 41}, {1, 5, 5}},
-                               {std::begin(linear_bits), std::end(linear_bits)},
-                               [&](image& img) { differential::fill_bits(img, pix, true); }};
-    differential::run(p, [&](const differential::case_& c) { agrees_on_random_lanes(l, c, 100); });
+    const auto fill = [&](image& img) { differential::fill_bits(img, pix, true); };
+    read4::random_cases<linear_gen>(GetParam(), {differential::off_grid_shapes(), samplers, fill}, 100,
+                                    ref::read4_linear, true);
 }
 
 // With finite pixel values other than -0.0, each lane is the one-pixel

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <limits>
 
-#include "differential.h"
 #include "levels.h"
 #include "read4_check.h"
+#include "read4_random.h"
 
 using namespace check;
 using read4::lanes;
@@ -180,34 +180,22 @@ struct nearest_gen {
 using image_shape = differential::shape;
 const image_shape shapes[] = {{1, 1, 0}, {1, 6, 0}, {6, 1, 0}, {4, 4, 0}, {7, 3, 40}, {33, 9, 0}, {5, 5, 4096}};
 
-// Random lanes of every kind against the reference, both layouts.
-void agrees_on_random_lanes(level l, const differential::case_& c, int draws) {
-    nearest_gen g(c.seed);
-    for (int n = 0; n < draws; ++n) {
-        const lanes in = g.make(c.bits, c.d.size[0], c.d.size[1]);
-        const ref::colors4 want = ref::read4_nearest(c.d, c.bits, in.x, in.y);
-        ASSERT_TRUE(read4::both_layouts_agree(l, c.bits, c.d, in, want, false));
-    }
-}
+const std::vector<int> samplers(std::begin(nearest_bits), std::end(nearest_bits));
 
 TEST_P(Read4Nearest, EveryPathAgreesWithReferenceOnEveryLevel) {
-    const level l = GetParam();
     std::mt19937 pix(7);
-    const differential::plan p{{std::begin(shapes), std::end(shapes)},
-                               {std::begin(nearest_bits), std::end(nearest_bits)},
-                               [&](image& img) { read4::fill(img, pix, true); }};
-    differential::run(p, [&](const differential::case_& c) { agrees_on_random_lanes(l, c, 400); });
+    const auto fill = [&](image& img) { read4::fill(img, pix, true); };
+    read4::random_cases<nearest_gen>(GetParam(), {{std::begin(shapes), std::end(shapes)}, samplers, fill}, 400,
+                                     ref::read4_nearest, false);
 }
 
 // The same at row pitches off the 4-byte grid: no pixel is read as an
 // aligned float.
 TEST_P(Read4Nearest, EveryPathAgreesAtRowPitchesOffTheFloatGrid) {
-    const level l = GetParam();
     std::mt19937 pix(8);
-    const differential::plan p{{{3, 4, 14}, {6, 3, 27}, {9, 2, 41}, {1, 5, 5}},
-                               {std::begin(nearest_bits), std::end(nearest_bits)},
-                               [&](image& img) { differential::fill_bits(img, pix, true); }};
-    differential::run(p, [&](const differential::case_& c) { agrees_on_random_lanes(l, c, 100); });
+    const auto fill = [&](image& img) { differential::fill_bits(img, pix, true); };
+    read4::random_cases<nearest_gen>(GetParam(), {differential::off_grid_shapes(), samplers, fill}, 100,
+                                     ref::read4_nearest, false);
 }
 
 // Permuting the lanes permutes the colours; four equal lanes give four

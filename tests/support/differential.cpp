@@ -30,6 +30,8 @@ void run(const plan& p, const std::function<void(const case_&)>& body) {
         }
 }
 
+std::vector<shape> off_grid_shapes() { return {{3, 4, 14}, {6, 3, 27}, {9, 2, 41}, {1, 5, 5}}; }
+
 void fill_bits(tavn_host::image& img, std::mt19937& rng, bool specials) {
     std::uniform_int_distribution<int> pick(0, 15);
     for (int z = 0; z < img.depth(); ++z)

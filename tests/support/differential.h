@@ -49,6 +49,9 @@ struct plan {
 // at the first fatal failure.
 void run(const plan& p, const std::function<void(const case_&)>& body);
 
+// Small images whose row pitches are off the 4-byte grid.
+std::vector<shape> off_grid_shapes();
+
 // Fills an image through its bits (so that a row pitch off the 4-byte grid
 // is fine): distinct finite values, or with specials now and then -0.0, an
 // infinity, a NaN with a payload or a subnormal.
