@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "check.h"
+#include "levels.h"
 
 using namespace check;
 
@@ -65,48 +66,49 @@ struct mode_scope {
     ~mode_scope() { std::fesetround(saved); }
 };
 
-TEST(VectorLayer, FloorAndRintExactInEveryRoundingMode) {
+class VectorLayer : public check::by_level {};
+TAVN_LEVEL_SUITE(VectorLayer);
+
+const level_probes& probes_of(level l) { return probes[static_cast<int>(l)]; }
+
+TEST_P(VectorLayer, FloorAndRintExactInEveryRoundingMode) {
+    const level_probes& p = probes_of(GetParam());
     const std::vector<float> in = inputs();
     std::vector<float> out(in.size());
-    for (const level_probes& p : probes) {
-        if (!tavn_host::processor_has(p.l)) continue;
-        for (int m : modes) {
-            mode_scope scope(m);
-            for (int which = 0; which < 2; ++which) {
-                (which ? p.rint_ : p.floor_)(in.data(), out.data(), static_cast<int>(in.size()));
-                int failures = 0;
-                for (size_t k = 0; k < in.size(); ++k) {
-                    const float want = which ? ref::rint_(in[k]) : ref_floor(in[k]);
-                    const bool ok = std::isnan(want) ? std::isnan(out[k]) : bits_of(out[k]) == bits_of(want);
-                    if (!ok && ++failures <= 5)
-                        ADD_FAILURE() << tavn_host::level_name(p.l) << (which ? " rint(" : " floor(") << in[k] << " ["
-                                      << std::hex << bits_of(in[k]) << "]) = " << out[k] << " [" << bits_of(out[k])
-                                      << "], want " << want << " [" << bits_of(want) << "] in mode " << std::dec << m;
-                }
+    for (int m : modes) {
+        mode_scope scope(m);
+        for (int which = 0; which < 2; ++which) {
+            (which ? p.rint_ : p.floor_)(in.data(), out.data(), static_cast<int>(in.size()));
+            int failures = 0;
+            for (size_t k = 0; k < in.size(); ++k) {
+                const float want = which ? ref::rint_(in[k]) : ref_floor(in[k]);
+                const bool ok = std::isnan(want) ? std::isnan(out[k]) : bits_of(out[k]) == bits_of(want);
+                if (!ok && ++failures <= 5)
+                    ADD_FAILURE() << tavn_host::level_name(p.l) << (which ? " rint(" : " floor(") << in[k] << " ["
+                                  << std::hex << bits_of(in[k]) << "]) = " << out[k] << " [" << bits_of(out[k])
+                                  << "], want " << want << " [" << bits_of(want) << "] in mode " << std::dec << m;
             }
         }
     }
 }
 
-TEST(VectorLayer, MinAndMaxReturnTheSecondOperandWhenTheTestFails) {
+TEST_P(VectorLayer, MinAndMaxReturnTheSecondOperandWhenTheTestFails) {
     const float a[] = {nan_, 1.0f, 0.0f, -0.0f, 2.0f, 1.0f, -inf, nan_};
     const float b[] = {1.0f, nan_, -0.0f, 0.0f, 1.0f, 2.0f, nan_, -nan_};
     float in[16], out[16];
     for (int half = 0; half < 2; ++half)
         for (int k = 0; k < 4; ++k) in[8 * half + k] = a[4 * half + k], in[8 * half + 4 + k] = b[4 * half + k];
-    for (const level_probes& p : probes) {
-        if (!tavn_host::processor_has(p.l)) continue;
-        p.min_(in, out, 16);
-        for (int half = 0; half < 2; ++half)
-            for (int k = 0; k < 4; ++k) {
-                const float x = a[4 * half + k], y = b[4 * half + k];
-                const float mn = x < y ? x : y, mx = x > y ? x : y;
-                EXPECT_EQ(bits_of(out[8 * half + k]), bits_of(mn))
-                    << tavn_host::level_name(p.l) << " min " << x << "," << y;
-                EXPECT_EQ(bits_of(out[8 * half + 4 + k]), bits_of(mx))
-                    << tavn_host::level_name(p.l) << " max " << x << "," << y;
-            }
-    }
+    const level_probes& p = probes_of(GetParam());
+    p.min_(in, out, 16);
+    for (int half = 0; half < 2; ++half)
+        for (int k = 0; k < 4; ++k) {
+            const float x = a[4 * half + k], y = b[4 * half + k];
+            const float mn = x < y ? x : y, mx = x > y ? x : y;
+            EXPECT_EQ(bits_of(out[8 * half + k]), bits_of(mn))
+                << tavn_host::level_name(p.l) << " min " << x << "," << y;
+            EXPECT_EQ(bits_of(out[8 * half + 4 + k]), bits_of(mx))
+                << tavn_host::level_name(p.l) << " max " << x << "," << y;
+        }
 }
 
 }  // namespace
