@@ -166,4 +166,20 @@ TAVN_INLINE f4 gather_plane_masked(const At& at, int inside) {
     return combine_lane0(v0, v1, v2, v3);
 }
 
+// The same taking the lane forms directly.
+TAVN_INLINE const float* lane_pixel(const image_desc* d, const lane_offsets& o, int k) {
+    return reinterpret_cast<const float*>(lanes_at(d, o)(k));
+}
+TAVN_INLINE const float* lane_pixel(const lane_rows& r, const lane_cols& c, int k) {
+    return reinterpret_cast<const float*>(lanes_at(r, c)(k));
+}
+TAVN_INLINE f4 gather_plane(const image_desc* d, const lane_offsets& o) { return gather_plane(lanes_at(d, o)); }
+TAVN_INLINE f4 gather_plane(const lane_rows& r, const lane_cols& c) { return gather_plane(lanes_at(r, c)); }
+TAVN_INLINE f4 gather_plane_masked(const image_desc* d, const lane_offsets& o, int inside) {
+    return gather_plane_masked(lanes_at(d, o), inside);
+}
+TAVN_INLINE f4 gather_plane_masked(const lane_rows& r, const lane_cols& c, int inside) {
+    return gather_plane_masked(lanes_at(r, c), inside);
+}
+
 }  // namespace tavn::TAVN_NS
