@@ -5,8 +5,6 @@
 // multiple of 4.
 #pragma once
 
-#include <string.h>
-
 #include "simd/vec.h"
 
 namespace tavn::TAVN_NS {
@@ -65,18 +63,15 @@ TAVN_INLINE float* pixel_at_mut(const image_desc* d, intptr_t x, intptr_t y, int
 
 // ---- single pixels: 32 bits moved, no alignment demanded ----
 
+// A float at any byte address, as the unaligned intrinsics reach memory: a
+// plain float access would demand 4-byte alignment.
+typedef float unaligned_float __attribute__((aligned(1)));
+
 // The pixel's bits in lane 0, lanes 1-3 zero.
-TAVN_INLINE f4 load_pixel(const void* p) {
-    float v;
-    memcpy(&v, p, 4);
-    return _mm_set_ss(v);
-}
+TAVN_INLINE f4 load_pixel(const void* p) { return _mm_set_ss(*static_cast<const unaligned_float*>(p)); }
 TAVN_INLINE f4 load_pixel(uintptr_t a) { return load_pixel(reinterpret_cast<const void*>(a)); }
 // Lane 0's bits.
-TAVN_INLINE void store_pixel(void* p, f4 v) {
-    const float r = _mm_cvtss_f32(v);
-    memcpy(p, &r, 4);
-}
+TAVN_INLINE void store_pixel(void* p, f4 v) { *static_cast<unaligned_float*>(p) = _mm_cvtss_f32(v); }
 
 // ---- per-lane form ----
 // The four-wide paths form their lane addresses in vectors: the row index
@@ -127,19 +122,18 @@ TAVN_INLINE lane_offsets offsets_of(const image_desc* d, i4 i, i4 j, i4 k) {
     return o;
 }
 
-// Lane addresses as the gathers take them: lane k's pixel address.
-struct at_rows_cols {
-    const lane_rows& rows;
-    const lane_cols& cols;
-    TAVN_INLINE uintptr_t operator()(int k) const { return column_of(rows.at[k], cols.at[k]); }
-};
-struct at_offsets {
-    uintptr_t data;
-    const lane_offsets& offsets;
-    TAVN_INLINE uintptr_t operator()(int k) const { return data + offsets.at[k]; }
-};
-TAVN_INLINE at_offsets lanes_at(const image_desc* d, const lane_offsets& o) { return {data_of(d), o}; }
-TAVN_INLINE at_rows_cols lanes_at(const lane_rows& r, const lane_cols& c) { return {r, c}; }
+// Lane k's pixel address from the lane forms: a row address and a column
+// per lane, or offsets from data.
+TAVN_INLINE uintptr_t lane_address(const lane_rows& r, const lane_cols& c, int k) {
+    return column_of(r.at[k], c.at[k]);
+}
+TAVN_INLINE uintptr_t lane_address(const image_desc* d, const lane_offsets& o, int k) { return data_of(d) + o.at[k]; }
+TAVN_INLINE const float* lane_pixel(const lane_rows& r, const lane_cols& c, int k) {
+    return reinterpret_cast<const float*>(lane_address(r, c, k));
+}
+TAVN_INLINE const float* lane_pixel(const image_desc* d, const lane_offsets& o, int k) {
+    return reinterpret_cast<const float*>(lane_address(d, o, k));
+}
 
 // ---- the gather ----
 
@@ -148,38 +142,24 @@ TAVN_INLINE f4 combine_lane0(f4 a, f4 b, f4 c, f4 e) {
     return _mm_movelh_ps(_mm_unpacklo_ps(a, b), _mm_unpacklo_ps(c, e));
 }
 
-// One pixel per lane, lane k from at(k).
-template <class At>
-TAVN_INLINE f4 gather_plane(const At& at) {
-    return combine_lane0(load_pixel(at(0)), load_pixel(at(1)), load_pixel(at(2)), load_pixel(at(3)));
+// One pixel per lane, lane k at lane_address(a, b, k): (rows, columns) or
+// (descriptor, offsets).
+template <class A, class B>
+TAVN_INLINE f4 gather_plane(const A& a, const B& b) {
+    return combine_lane0(load_pixel(lane_address(a, b, 0)), load_pixel(lane_address(a, b, 1)),
+                         load_pixel(lane_address(a, b, 2)), load_pixel(lane_address(a, b, 3)));
 }
 
 // The same, reading only the lanes whose bit is set in `inside`; the others
 // are 0 and touch no memory.
-template <class At>
-TAVN_INLINE f4 gather_plane_masked(const At& at, int inside) {
+template <class A, class B>
+TAVN_INLINE f4 gather_plane_masked(const A& a, const B& b, int inside) {
     f4 v0 = f4_zero(), v1 = f4_zero(), v2 = f4_zero(), v3 = f4_zero();
-    if (inside & 1) v0 = load_pixel(at(0));
-    if (inside & 2) v1 = load_pixel(at(1));
-    if (inside & 4) v2 = load_pixel(at(2));
-    if (inside & 8) v3 = load_pixel(at(3));
+    if (inside & 1) v0 = load_pixel(lane_address(a, b, 0));
+    if (inside & 2) v1 = load_pixel(lane_address(a, b, 1));
+    if (inside & 4) v2 = load_pixel(lane_address(a, b, 2));
+    if (inside & 8) v3 = load_pixel(lane_address(a, b, 3));
     return combine_lane0(v0, v1, v2, v3);
-}
-
-// The same taking the lane forms directly.
-TAVN_INLINE const float* lane_pixel(const image_desc* d, const lane_offsets& o, int k) {
-    return reinterpret_cast<const float*>(lanes_at(d, o)(k));
-}
-TAVN_INLINE const float* lane_pixel(const lane_rows& r, const lane_cols& c, int k) {
-    return reinterpret_cast<const float*>(lanes_at(r, c)(k));
-}
-TAVN_INLINE f4 gather_plane(const image_desc* d, const lane_offsets& o) { return gather_plane(lanes_at(d, o)); }
-TAVN_INLINE f4 gather_plane(const lane_rows& r, const lane_cols& c) { return gather_plane(lanes_at(r, c)); }
-TAVN_INLINE f4 gather_plane_masked(const image_desc* d, const lane_offsets& o, int inside) {
-    return gather_plane_masked(lanes_at(d, o), inside);
-}
-TAVN_INLINE f4 gather_plane_masked(const lane_rows& r, const lane_cols& c, int inside) {
-    return gather_plane_masked(lanes_at(r, c), inside);
 }
 
 }  // namespace tavn::TAVN_NS

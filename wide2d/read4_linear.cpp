@@ -77,15 +77,15 @@ TAVN_INLINE pack_t<Transposed> in_range(const image_desc* d, const taps& tx, con
     const lane_rows row0 = rows_of(d, ty.i0);
     const lane_cols col0 = cols_of(tx.i0);
     lane_cols col1;
-    f4 r = gather_plane(lanes_at(row0, col0));
+    f4 r = gather_plane(row0, col0);
     if (!xfz) {
         col1 = cols_of(tx.i1);
-        r = lerp(r, gather_plane(lanes_at(row0, col1)), tx.w);
+        r = lerp(r, gather_plane(row0, col1), tx.w);
     }
     if (!yfz) {
         const lane_rows row1 = rows_of(d, ty.i1);
-        f4 b = gather_plane(lanes_at(row1, col0));
-        if (!xfz) b = lerp(b, gather_plane(lanes_at(row1, col1)), tx.w);
+        f4 b = gather_plane(row1, col0);
+        if (!xfz) b = lerp(b, gather_plane(row1, col1), tx.w);
         r = lerp(r, b, ty.w);
     }
     return pack<Transposed>({r, one});
@@ -101,7 +101,7 @@ TAVN_INLINE pack_t<Transposed> masked_gather(const image_desc* d, const taps& tx
     };
     const auto fetch = [&](const lane_rows& rows, const lane_cols& cols, i4 ix, i4 iy) {
         const i4 out = _mm_srai_epi32(bor(ix, iy), 31);
-        return tap{gather_plane_masked(lanes_at(rows, cols), ~mask_bits(out) & 15), bandnot(as_f4(out), one)};
+        return tap{gather_plane_masked(rows, cols, ~mask_bits(out) & 15), bandnot(as_f4(out), one)};
     };
     const auto blend = [](const tap& a, const tap& b, f4 w) { return tap{lerp(a.r, b.r, w), lerp(a.a, b.a, w)}; };
 

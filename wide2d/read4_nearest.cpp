@@ -24,13 +24,12 @@ TAVN_INLINE pack_t<Transposed> read4_nearest(const image_desc* d, f4 x, f4 y) {
             // masked_gather: border_color lanes read nothing
             const int inside = ~border_mask & 15;
             const lane_offsets o = offsets_of(d, i, j);
-            const at_offsets at = lanes_at(d, o);
             if constexpr (Transposed) {
                 const f4 out = as_f4(_mm_srai_epi32(bor(i, j), 31));
-                return pack<true>({gather_plane_masked(at, inside), bandnot(out, one)});
+                return pack<true>({gather_plane_masked(d, o, inside), bandnot(out, one)});
             } else {
                 const auto lane_color = [&](int k) {
-                    return pub((inside >> k) & 1 ? channel_fill(at(k)) : border_color());
+                    return pub((inside >> k) & 1 ? channel_fill(lane_address(d, o, k)) : border_color());
                 };
                 return colors4{{lane_color(0), lane_color(1), lane_color(2), lane_color(3)}};
             }
@@ -50,11 +49,10 @@ TAVN_INLINE pack_t<Transposed> read4_nearest(const image_desc* d, f4 x, f4 y) {
 
     // lane_gather
     const lane_offsets o = offsets_of(d, i, j);
-    const at_offsets at = lanes_at(d, o);
     if constexpr (Transposed) {
-        return pack<true>({gather_plane(at), one});
+        return pack<true>({gather_plane(d, o), one});
     } else {
-        const auto lane_color = [&](int k) { return pub(channel_fill(at(k))); };
+        const auto lane_color = [&](int k) { return pub(channel_fill(lane_address(d, o, k))); };
         return colors4{{lane_color(0), lane_color(1), lane_color(2), lane_color(3)}};
     }
 }
