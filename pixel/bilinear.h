@@ -107,7 +107,8 @@ TAVN_INLINE f4 bilinear_plane(const image_desc* d, uintptr_t plane, const tap_se
     if constexpr (Addr == clamp) {
         if ((s.out0 | s.out1) & 3) return border_plane(plane, row_pitch_of(d), s);
     }
-    return plain_plane < WrappedRows && Addr == clamp_repeat > (plane, row_pitch_of(d), s);
+    constexpr bool wrapped_rows = WrappedRows && Addr == clamp_repeat;
+    return plain_plane<wrapped_rows>(plane, row_pitch_of(d), s);
 }
 
 template <int Bits>
