@@ -45,7 +45,8 @@ TAVN_INLINE uintptr_t pixel_address(const image_desc* d, intptr_t x, intptr_t y)
     return data_of(d) + (pitch_offset(y, row_pitch_of(d)) + static_cast<uintptr_t>(x) * 4u);
 }
 TAVN_INLINE uintptr_t pixel_address(const image_desc* d, intptr_t x, intptr_t y, intptr_t z) {
-    return step_by(pixel_address(d, x, y), slice_pitch_of(d), z);
+    const uintptr_t slice = pitch_offset(z, slice_pitch_of(d));
+    return pixel_address(d, x, y) + slice;
 }
 
 TAVN_INLINE const float* pixel_at(const image_desc* d, intptr_t x, intptr_t y) {
@@ -86,7 +87,8 @@ struct lane_rows {
 
 TAVN_INLINE lane_rows rows_of(const image_desc* d, i4 j) {
     lane_rows r;
-    ptr4_store(r.at, ptr4_add(ptr4_umul(j, pitch_lanes<0>(d)), ptr4_splat(data_of(d))));
+    const ptr4 rows = ptr4_umul(j, pitch_lanes<0>(d));
+    ptr4_store(r.at, ptr4_add(rows, ptr4_splat(data_of(d))));
     return r;
 }
 
@@ -107,7 +109,8 @@ struct lane_offsets {
 };
 
 TAVN_INLINE ptr4 lane_offset_vectors(const image_desc* d, i4 i, i4 j) {
-    return ptr4_add(ptr4_umul(j, pitch_lanes<0>(d)), ptr4_times4(i));
+    const ptr4 rows = ptr4_umul(j, pitch_lanes<0>(d));
+    return ptr4_add(rows, ptr4_times4(i));
 }
 TAVN_INLINE lane_offsets offsets_of(const image_desc* d, i4 i, i4 j) {
     lane_offsets o;

@@ -21,10 +21,11 @@ TAVN_INLINE const float* bottom_of(const image_desc* d, const float* top, i4 i0y
         const int32_t j0 = lane<0>(i0y), j1 = lane<0>(i1y);
         if (j0 == j1) return top;
         if (Addr == clamp_repeat && j0 > j1) {
-            return reinterpret_cast<const float*>(t - pitch_offset(max_index_of<1>(d), row_pitch_of(d)));
+            const uintptr_t back = pitch_offset(max_index_of<1>(d), row_pitch_of(d));
+            return reinterpret_cast<const float*>(t - back);
         }
     }
-    return reinterpret_cast<const float*>(step_by(t, row_pitch_of(d), 1));
+    return reinterpret_cast<const float*>(t + static_cast<uintptr_t>(row_pitch_of(d)));
 }
 
 // Left and right taps of one row of a fast path, as R planes.
