@@ -14,16 +14,8 @@ namespace tavn::TAVN_NS {
 // a + w * (b - a) on lane 0 only (w in lane 0); lanes 1-3 keep a's.
 TAVN_INLINE f4 lerp_lane0(f4 a, f4 b, f4 w) { return _mm_add_ss(a, _mm_mul_ss(w, _mm_sub_ss(b, a))); }
 
-// Byte addresses with the wrapping arithmetic of pixel_at: sign-extended
-// indices, modulo the pointer width (so the 32-bit build uses the pitches'
-// low halves).
-TAVN_INLINE uintptr_t step_by(uintptr_t base, uint64_t pitch, int32_t j) {
-    return base + static_cast<uintptr_t>(static_cast<intptr_t>(j)) * static_cast<uintptr_t>(pitch);
-}
-TAVN_INLINE f4 value_at(uintptr_t row, int32_t i) {
-    return _mm_load_ss(reinterpret_cast<const float*>(row + static_cast<uintptr_t>(static_cast<intptr_t>(i)) * 4u));
-}
-TAVN_INLINE uintptr_t data_of(const image_desc* d) { return reinterpret_cast<uintptr_t>(d->data); }
+// Pixel i of a row, addressed as pixel_address does.
+TAVN_INLINE f4 value_at(uintptr_t row, int32_t i) { return load_pixel(column_of(row, i)); }
 
 // The taps of up to three axes as scalars, with the per-axis bits.
 struct tap_set {
@@ -113,9 +105,10 @@ TAVN_INLINE f4 border_plane(uintptr_t plane, uint64_t row_pitch, const tap_set& 
 template <int Addr, bool WrappedRows>
 TAVN_INLINE f4 bilinear_plane(const image_desc* d, uintptr_t plane, const tap_set& s) {
     if constexpr (Addr == clamp) {
-        if ((s.out0 | s.out1) & 3) return border_plane(plane, d->row_pitch, s);
+        if ((s.out0 | s.out1) & 3) return border_plane(plane, row_pitch_of(d), s);
     }
-    return plain_plane < WrappedRows && Addr == clamp_repeat > (plane, d->row_pitch, s);
+    constexpr bool wrapped_rows = WrappedRows && Addr == clamp_repeat;
+    return plain_plane<wrapped_rows>(plane, row_pitch_of(d), s);
 }
 
 template <int Bits>
@@ -131,7 +124,7 @@ template <int Bits>
 TAVN_INLINE f4 bilinear_read_array(const image_desc* d, f4 coord) {
     using smp = sampler<Bits>;
     const tap_set s = taps_of<smp::addr, smp::normalized, 2>(d, coord);
-    const uintptr_t layer = step_by(data_of(d), d->slice_pitch, lane<2>(layer_clamp(d, coord)));
+    const uintptr_t layer = step_by(data_of(d), slice_pitch_of(d), lane<2>(layer_clamp(d, coord)));
     return bilinear_plane<smp::addr, false>(d, layer, s);
 }
 
@@ -152,7 +145,7 @@ TAVN_INLINE f4 linear_read_1d(const image_desc* d, f4 coord) {
     using smp = sampler<Bits>;
     static_assert(smp::addr == clamp);
     const tap_set s = taps_of<clamp, smp::normalized, 2>(d, coord);
-    return linear_row_clamp(step_by(data_of(d), d->row_pitch, s.i0[1]), s);
+    return linear_row_clamp(step_by(data_of(d), row_pitch_of(d), s.i0[1]), s);
 }
 
 // The 1D-array read: row 0 of the layer, lane 1 takes no part.
@@ -161,7 +154,7 @@ TAVN_INLINE f4 linear_read_1d_array(const image_desc* d, f4 coord) {
     using smp = sampler<Bits>;
     static_assert(smp::addr == clamp);
     const tap_set s = taps_of<clamp, smp::normalized, 1>(d, coord);
-    return linear_row_clamp(step_by(data_of(d), d->slice_pitch, lane<2>(layer_clamp(d, coord))), s);
+    return linear_row_clamp(step_by(data_of(d), slice_pitch_of(d), lane<2>(layer_clamp(d, coord))), s);
 }
 
 // Trilinear: planes along z on whole colours; a plane whose z index is out
@@ -171,7 +164,7 @@ TAVN_INLINE f4 trilinear_read(const image_desc* d, f4 coord) {
     using smp = sampler<Bits>;
     const tap_set s = taps_of<smp::addr, smp::normalized, 3>(d, coord);
     const uintptr_t base = data_of(d);
-    const uint64_t rp = d->row_pitch, sp = d->slice_pitch;
+    const uint64_t rp = row_pitch_of(d), sp = slice_pitch_of(d);
     if constexpr (smp::addr == clamp) {
         if ((s.out0 | s.out1) & 7) {
             f4 p0 = (s.out0 & 4) ? border_color() : border_plane(step_by(base, sp, s.i0[2]), rp, s);

@@ -27,7 +27,7 @@ TAVN_INLINE f4 uint_to_float(uint32_t v) {
 
 // ---- stores ----
 
-TAVN_INLINE void store_r(float* p, f4 c) { _mm_store_ss(p, c); }
+TAVN_INLINE void store_r(float* p, f4 c) { store_pixel(p, c); }
 
 // A 4-byte copy that never passes through a float register.
 TAVN_INLINE void copy_bits(void* dst, const void* src) {
@@ -63,12 +63,6 @@ TAVN_INLINE void leave_eight_lane() {
 #endif
 }
 
-// Pixel (x, y) of the span write; x and y are used at their full width.
-TAVN_INLINE float* span_start(const image_desc* d, intptr_t x, intptr_t y) {
-    uintptr_t off = static_cast<uintptr_t>(y) * static_cast<uintptr_t>(d->row_pitch) + static_cast<uintptr_t>(x) * 4u;
-    return reinterpret_cast<float*>(reinterpret_cast<uintptr_t>(d->data) + off);
-}
-
 // Source element k of a span: a 16-byte colour (interleaved) or a float.
 template <bool Transposed>
 struct span_source {
@@ -90,7 +84,7 @@ struct span_source {
 
 template <bool Transposed>
 TAVN_INLINE int32_t write_span(const image_desc* d, intptr_t x, intptr_t y, uintptr_t count, const void* source) {
-    float* dst = span_start(d, x, y);
+    float* dst = pixel_at_mut(d, x, y);  // x and y at their full width
     const span_source<Transposed> src{static_cast<const char*>(source)};
     uintptr_t k = 0;
     if ((reinterpret_cast<uintptr_t>(dst) & 15u) != 0) {

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs (when run as root), or says
 # exactly which ones to install.
 set -euo pipefail
-need=(cmake ninja-build clang-19 lld-19 g++ g++-multilib googletest libgtest-dev libbenchmark-dev binutils python3)
+need=(cmake ninja-build clang-19 lld-19 g++ g++-multilib googletest libgtest-dev libbenchmark-dev binutils python3 clang-format-14)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -264,4 +264,55 @@ TAVN_INLINE i4 ishl(i4 v) {
     return _mm_slli_epi32(v, N);
 }
 
+// ---- pointer-width lanes (per-lane addresses) ----
+// Four uintptr_t lanes: two vectors of two in the 64-bit build, lanes
+// 0-3 of `lo` in the 32-bit build (where `hi` goes unused). Sums wrap
+// modulo the pointer width.
+struct ptr4 {
+    i4 lo, hi;
+};
+
+// j[k] taken as unsigned 32-bit times p (the same in every lane): a 64-bit
+// product in the 64-bit build, modulo 2^32 in the 32-bit build.
+TAVN_INLINE ptr4 ptr4_umul(i4 j, i4 p) {
+#if UINTPTR_MAX > 0xFFFFFFFFu
+    ptr4 r;
+    umul_wide(j, p, r.lo, r.hi);
+    return r;
+#else
+    return {imul_lo(j, p), i4_zero()};
+#endif
+}
+// 4 * i[k], i sign-extended.
+TAVN_INLINE ptr4 ptr4_times4(i4 i) {
+#if UINTPTR_MAX > 0xFFFFFFFFu
+    const i4 sign = _mm_srai_epi32(i, 31);
+    return {_mm_slli_epi64(_mm_unpacklo_epi32(i, sign), 2), _mm_slli_epi64(_mm_unpackhi_epi32(i, sign), 2)};
+#else
+    return {_mm_slli_epi32(i, 2), i4_zero()};
+#endif
+}
+TAVN_INLINE ptr4 ptr4_splat(uintptr_t v) {
+#if UINTPTR_MAX > 0xFFFFFFFFu
+    const i4 s = _mm_set1_epi64x(static_cast<long long>(v));
+#else
+    const i4 s = _mm_set1_epi32(static_cast<int32_t>(v));
+#endif
+    return {s, s};
+}
+TAVN_INLINE ptr4 ptr4_add(ptr4 a, ptr4 b) {
+#if UINTPTR_MAX > 0xFFFFFFFFu
+    return {_mm_add_epi64(a.lo, b.lo), _mm_add_epi64(a.hi, b.hi)};
+#else
+    return {_mm_add_epi32(a.lo, b.lo), i4_zero()};
+#endif
+}
+// The four lanes to 16-byte aligned memory.
+TAVN_INLINE void ptr4_store(uintptr_t* at, ptr4 v) {
+    _mm_store_si128(reinterpret_cast<i4*>(at), v.lo);
+#if UINTPTR_MAX > 0xFFFFFFFFu
+    _mm_store_si128(reinterpret_cast<i4*>(at + 2), v.hi);
+#endif
+}
+
 }  // namespace tavn::TAVN_NS

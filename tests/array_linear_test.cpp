@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "check.h"
+#include "levels.h"
 #include "ref_linear.h"
 
 using namespace check;
@@ -85,30 +86,34 @@ const worked_case worked_2d[] = {
     {3, 26, 1.0f, 0.375f, 2.0f, 215.0f, 1.0f},
 };
 
-TEST(ArrayLinearRead, WorkedCases2D) {
+class ArrayLinearRead : public check::by_level {};
+TAVN_LEVEL_SUITE(ArrayLinearRead);
+
+TEST_P(ArrayLinearRead, WorkedCases2D) {
+    const level l = GetParam();
     image a3(5, 4, 3, guard::after), a8(5, 4, 8, guard::before);
     fill_layers(a3);
     fill_layers(a8);
     const image_desc d3 = a3.desc_array(), d8 = a8.desc_array();
-    for (level l : levels())
-        for (const worked_case& c : worked_2d) {
-            const image_desc& d = c.layers == 3 ? d3 : d8;
-            const ref::color want{{c.r, 0.0f, 0.0f, c.a}};
-            const ref::color model = ref::read_bilinear_array(d, c.bits, c.x, c.y, c.layer);
-            EXPECT_TRUE(same_bits(model, want)) << "reference at bits " << c.bits << ": " << show(model);
-            for (int field : {TAVN_T_READ_2D_ARR_FF, TAVN_T_READ_1D_ARR_FF}) {
-                if (field == TAVN_T_READ_1D_ARR_FF && (c.bits == 17 || c.bits == 25)) continue;
-                const int s = field + c.bits;
-                const ref::color got = to_color(at(l, s)(&d, tavn_float4{c.x, c.y, c.layer, nan_}));
-                EXPECT_TRUE(same_bits(got, want)) << where(l, s, c.x, c.y, c.layer) << " got " << show(got);
-            }
+    for (const worked_case& c : worked_2d) {
+        const image_desc& d = c.layers == 3 ? d3 : d8;
+        const ref::color want{{c.r, 0.0f, 0.0f, c.a}};
+        const ref::color model = ref::read_bilinear_array(d, c.bits, c.x, c.y, c.layer);
+        EXPECT_TRUE(same_bits(model, want)) << "reference at bits " << c.bits << ": " << show(model);
+        for (int field : {TAVN_T_READ_2D_ARR_FF, TAVN_T_READ_1D_ARR_FF}) {
+            if (field == TAVN_T_READ_1D_ARR_FF && (c.bits == 17 || c.bits == 25)) continue;
+            const int s = field + c.bits;
+            const ref::color got = to_color(at(l, s)(&d, tavn_float4{c.x, c.y, c.layer, nan_}));
+            EXPECT_TRUE(same_bits(got, want)) << where(l, s, c.x, c.y, c.layer) << " got " << show(got);
         }
+    }
 }
 
 // Wrapped x taps with y skipped: the array read reads and blends one row
 // (the 2D read would blend the row with itself and turn inf into NaN); a
 // one-row layer reads row 0 only, flush against the guard page.
-TEST(ArrayLinearRead, RepeatReadsOneRowWhenYIsSkipped) {
+TEST_P(ArrayLinearRead, RepeatReadsOneRowWhenYIsSkipped) {
+    const level l = GetParam();
     for (int h : {4, 1}) {
         image img(5, h, 3, guard::after);
         fill_layers(img);
@@ -116,18 +121,18 @@ TEST(ArrayLinearRead, RepeatReadsOneRowWhenYIsSkipped) {
         img.set(4, h - 1, 2, 5.0f);
         const image_desc d = img.desc_array();
         const float y = (h - 0.5f) / h;  // centre of the last row: y skipped
-        for (level l : levels()) {
-            const int s = TAVN_T_READ_2D_ARR_FF + 27;
-            const ref::color got = to_color(at(l, s)(&d, tavn_float4{0.0f, y, 2.0f, 0.0f}));
-            EXPECT_TRUE(same_bits(got, ref::channel_fill(inf))) << where(l, s, 0.0f, y, 2.0f) << show(got);
-            const ref::color mid = to_color(at(l, s)(&d, tavn_float4{1.0f, y, 1.0f, 0.0f}));
-            const float want = 100.0f + 10.0f * (h - 1) + 3.0f;  // columns 4 and 0 at 0.5 each
-            EXPECT_TRUE(same_bits(mid, ref::channel_fill(want))) << where(l, s, 1.0f, y, 1.0f) << show(mid);
-        }
+
+        const int s = TAVN_T_READ_2D_ARR_FF + 27;
+        const ref::color got = to_color(at(l, s)(&d, tavn_float4{0.0f, y, 2.0f, 0.0f}));
+        EXPECT_TRUE(same_bits(got, ref::channel_fill(inf))) << where(l, s, 0.0f, y, 2.0f) << show(got);
+        const ref::color mid = to_color(at(l, s)(&d, tavn_float4{1.0f, y, 1.0f, 0.0f}));
+        const float want = 100.0f + 10.0f * (h - 1) + 3.0f;  // columns 4 and 0 at 0.5 each
+        EXPECT_TRUE(same_bits(mid, ref::channel_fill(want))) << where(l, s, 1.0f, y, 1.0f) << show(mid);
     }
 }
 
-TEST(ArrayLinearRead, WorkedCases1DArray) {
+TEST_P(ArrayLinearRead, WorkedCases1DArray) {
+    const level l = GetParam();
     image img(4, 1, 3, guard::after);
     fill_layers(img);
     const image_desc d = img.desc_1d_array();
@@ -141,28 +146,26 @@ TEST(ArrayLinearRead, WorkedCases1DArray) {
         {17, 1.25f, -inf, 1.75f, 1.0f},   {25, 0.3125f, 1.0f, 101.75f, 1.0f}, {25, 1.0f, 0.4f, 2.0f, 0.5f},
     };
     const float lane1[] = {0.0f, 0.5f, 9.0f, -3.0f, nan_, inf};
-    for (level l : levels())
-        for (const case_1d& c : cases) {
-            const ref::color want{{c.r, 0.0f, 0.0f, c.a}};
-            const ref::color model = ref::read_linear_1d_array(d, c.bits, c.x, c.layer);
-            EXPECT_TRUE(same_bits(model, want)) << "reference: " << show(model);
-            const int s = TAVN_T_READ_1D_ARR_FF + c.bits;
-            for (float y : lane1) {
-                const ref::color got = to_color(at(l, s)(&d, tavn_float4{c.x, y, c.layer, nan_}));
-                EXPECT_TRUE(same_bits(got, want)) << where(l, s, c.x, y, c.layer) << " got " << show(got);
-            }
+    for (const case_1d& c : cases) {
+        const ref::color want{{c.r, 0.0f, 0.0f, c.a}};
+        const ref::color model = ref::read_linear_1d_array(d, c.bits, c.x, c.layer);
+        EXPECT_TRUE(same_bits(model, want)) << "reference: " << show(model);
+        const int s = TAVN_T_READ_1D_ARR_FF + c.bits;
+        for (float y : lane1) {
+            const ref::color got = to_color(at(l, s)(&d, tavn_float4{c.x, y, c.layer, nan_}));
+            EXPECT_TRUE(same_bits(got, want)) << where(l, s, c.x, y, c.layer) << " got " << show(got);
         }
+    }
     // the 2D-array clamp read on the same one-row array fades toward the
     // border away from y = 0.5; the 1D-array read does not
-    for (level l : levels()) {
-        const ref::color got = to_color(at(l, TAVN_T_READ_2D_ARR_FF + 17)(&d, tavn_float4{1.25f, 0.0f, 1.0f, 0.0f}));
-        EXPECT_TRUE(same_bits(got, (ref::color{{50.875f, 0.0f, 0.0f, 0.5f}}))) << show(got);
-    }
+    const ref::color got = to_color(at(l, TAVN_T_READ_2D_ARR_FF + 17)(&d, tavn_float4{1.25f, 0.0f, 1.0f, 0.0f}));
+    EXPECT_TRUE(same_bits(got, (ref::color{{50.875f, 0.0f, 0.0f, 0.5f}}))) << show(got);
 }
 
 // The SSE3 build takes round_limit from the host's table; any limit from
 // 1.0 to 2^31 selects the same layer (the other levels ignore it).
-TEST(ArrayLinearRead, RoundLimitDoesNotChangeTheLayer) {
+TEST_P(ArrayLinearRead, RoundLimitDoesNotChangeTheLayer) {
+    const level l = GetParam();
     alignas(16) unsigned char consts[TAVN_CONST_VECTORS_BYTES];
     image img(3, 2, 8);
     fill_layers(img);
@@ -172,15 +175,14 @@ TEST(ArrayLinearRead, RoundLimitDoesNotChangeTheLayer) {
         for (int k = 0; k < 4; ++k) std::memcpy(consts + TAVN_CONST_ROUND_LIMIT + 4 * k, &limit, 4);
         image_desc d = img.desc_array();
         d.const_vectors = consts;
-        for (level l : levels())
-            for (float layer : layers)
-                for (int bits : linear_bits) {
-                    const float x = (bits & 8) ? 0.5f : 1.5f, y = (bits & 8) ? 0.25f : 0.5f;
-                    const int s = TAVN_T_READ_2D_ARR_FF + bits;
-                    const ref::color got = to_color(at(l, s)(&d, tavn_float4{x, y, layer, 0.0f}));
-                    const ref::color want = ref::read_bilinear_array(d, bits, x, y, layer);
-                    EXPECT_TRUE(same_bits(got, want)) << where(l, s, x, y, layer) << " limit " << limit;
-                }
+        for (float layer : layers)
+            for (int bits : linear_bits) {
+                const float x = (bits & 8) ? 0.5f : 1.5f, y = (bits & 8) ? 0.25f : 0.5f;
+                const int s = TAVN_T_READ_2D_ARR_FF + bits;
+                const ref::color got = to_color(at(l, s)(&d, tavn_float4{x, y, layer, 0.0f}));
+                const ref::color want = ref::read_bilinear_array(d, bits, x, y, layer);
+                EXPECT_TRUE(same_bits(got, want)) << where(l, s, x, y, layer) << " limit " << limit;
+            }
     }
 }
 
@@ -200,7 +202,8 @@ float random_layer(coords& gen, float layers) {
 // Random arrays, pitches with padding, both guard sides, every rounding
 // mode: the 2D-array reads of both fields and the 1D-array reads against
 // the reference, the levels against each other, lane 3 ignored.
-TEST(ArrayLinearRead, RandomAgainstReference) {
+TEST_P(ArrayLinearRead, RandomAgainstReference) {
+    const level l = GetParam();
     std::mt19937 rng(1106);
     coords gen(13);
     const int modes[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
@@ -236,26 +239,21 @@ TEST(ArrayLinearRead, RandomAgainstReference) {
                     const ref::color want = !cmp      ? ref::color{}
                                             : c.one_d ? ref::read_linear_1d_array(*c.d, bits, s[0], layer)
                                                       : ref::read_bilinear_array(*c.d, bits, s[0], s[1], layer);
-                    ref::color got[3], other[3];
-                    int k = 0;
-                    for (level l : levels()) {
-                        got[k] = to_color(at(l, c.slot)(c.d, tavn_float4{s[0], s[1], layer, 0.0f}));
-                        other[k] = to_color(at(l, c.slot)(c.d, tavn_float4{s[0], s[1], layer, junk}));
-                        ++k;
-                    }
+                    // against the lowest level too
+                    const ref::color got = to_color(at(l, c.slot)(c.d, tavn_float4{s[0], s[1], layer, 0.0f}));
+                    const ref::color other = to_color(at(l, c.slot)(c.d, tavn_float4{s[0], s[1], layer, junk}));
+                    const ref::color first =
+                        to_color(at(levels().front(), c.slot)(c.d, tavn_float4{s[0], s[1], layer, 0.0f}));
                     std::fesetround(FE_TONEAREST);
-                    for (k = 0; k < static_cast<int>(levels().size()); ++k) {
-                        const level l = levels()[k];
-                        EXPECT_TRUE(same_colour(got[k], got[0], mode != FE_TONEAREST))
-                            << where(l, c.slot, s[0], s[1], layer) << " mode " << mode << " levels: " << show(got[k])
-                            << " vs " << show(got[0]);
-                        EXPECT_TRUE(same_bits(got[k], other[k])) << where(l, c.slot, s[0], s[1], layer) << " lane 3";
-                        if (cmp) {
-                            ++compared;
-                            ASSERT_TRUE(same_colour(got[k], want, mode != FE_TONEAREST))
-                                << where(l, c.slot, s[0], s[1], layer) << " " << w << "x" << h << "x" << n_layers
-                                << " mode " << mode << " got " << show(got[k]) << " want " << show(want);
-                        }
+                    EXPECT_TRUE(same_colour(got, first, mode != FE_TONEAREST))
+                        << where(l, c.slot, s[0], s[1], layer) << " mode " << mode << " levels: " << show(got) << " vs "
+                        << show(first);
+                    EXPECT_TRUE(same_bits(got, other)) << where(l, c.slot, s[0], s[1], layer) << " lane 3";
+                    if (cmp) {
+                        ++compared;
+                        ASSERT_TRUE(same_colour(got, want, mode != FE_TONEAREST))
+                            << where(l, c.slot, s[0], s[1], layer) << " " << w << "x" << h << "x" << n_layers
+                            << " mode " << mode << " got " << show(got) << " want " << show(want);
                     }
                 }
             }
@@ -265,7 +263,8 @@ TEST(ArrayLinearRead, RandomAgainstReference) {
 }
 
 // Extreme coordinates and layers against guard pages on either side.
-TEST(ArrayLinearRead, GuardPagesWithExtremeCoordinates) {
+TEST_P(ArrayLinearRead, GuardPagesWithExtremeCoordinates) {
+    const level l = GetParam();
     const float extreme[] = {nan_, inf, -inf, 1e30f, -3e9f, 16777217.0f, -0.0f, 0.5f, 1.0f};
     for (guard side : {guard::after, guard::before})
         for (int w : {1, 4})
@@ -273,27 +272,26 @@ TEST(ArrayLinearRead, GuardPagesWithExtremeCoordinates) {
                 image img(w, h, 2, side);
                 fill_layers(img);
                 const image_desc d = img.desc_array(), d1 = img.desc_1d_array();
-                for (level l : levels())
-                    for (int bits : linear_bits) {
-                        if ((bits & 7) == 0) continue;
-                        for (float x : extreme)
-                            for (float y : extreme)
-                                for (float layer : extreme) {
-                                    const float s[2] = {x, y};
-                                    const int s2 = TAVN_T_READ_2D_ARR_FF + bits;
-                                    const ref::color got = to_color(at(l, s2)(&d, tavn_float4{x, y, layer, 0.0f}));
-                                    if (comparable(bits, s, 2)) {
-                                        const ref::color want = ref::read_bilinear_array(d, bits, x, y, layer);
-                                        EXPECT_TRUE(same_bits_nan_any(got, want)) << where(l, s2, x, y, layer);
-                                    }
-                                    if (bits == 17 || bits == 25) {
-                                        const int s1 = TAVN_T_READ_1D_ARR_FF + bits;
-                                        const ref::color g1 = to_color(at(l, s1)(&d1, tavn_float4{x, y, layer, 0.0f}));
-                                        const ref::color w1 = ref::read_linear_1d_array(d1, bits, x, layer);
-                                        EXPECT_TRUE(same_bits_nan_any(g1, w1)) << where(l, s1, x, y, layer);
-                                    }
+                for (int bits : linear_bits) {
+                    if ((bits & 7) == 0) continue;
+                    for (float x : extreme)
+                        for (float y : extreme)
+                            for (float layer : extreme) {
+                                const float s[2] = {x, y};
+                                const int s2 = TAVN_T_READ_2D_ARR_FF + bits;
+                                const ref::color got = to_color(at(l, s2)(&d, tavn_float4{x, y, layer, 0.0f}));
+                                if (comparable(bits, s, 2)) {
+                                    const ref::color want = ref::read_bilinear_array(d, bits, x, y, layer);
+                                    EXPECT_TRUE(same_bits_nan_any(got, want)) << where(l, s2, x, y, layer);
                                 }
-                    }
+                                if (bits == 17 || bits == 25) {
+                                    const int s1 = TAVN_T_READ_1D_ARR_FF + bits;
+                                    const ref::color g1 = to_color(at(l, s1)(&d1, tavn_float4{x, y, layer, 0.0f}));
+                                    const ref::color w1 = ref::read_linear_1d_array(d1, bits, x, layer);
+                                    EXPECT_TRUE(same_bits_nan_any(g1, w1)) << where(l, s1, x, y, layer);
+                                }
+                            }
+                }
             }
 }
 

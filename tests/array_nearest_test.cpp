@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "levels.h"
 #include "read_calls.h"
 
 using namespace check;
@@ -31,30 +32,33 @@ const layer_case layer_cases[] = {
 // x and y at the centre of pixel (1, 2), in the sampler's coordinates.
 float centre(int bits, float p, float W) { return (bits & 8) ? (p + 0.5f) / W : p + 0.5f; }
 
-TEST(ArrayNearest, LayerLaneUnderEverySampler) {
+class ArrayNearest : public check::by_level {};
+TAVN_LEVEL_SUITE(ArrayNearest);
+
+TEST_P(ArrayNearest, LayerLaneUnderEverySampler) {
+    const level l = GetParam();
     for (int layers : {1, 3, 8}) {
         image img(4, 3, layers);
         calls::fill_tags(img);
         const image_desc d = img.desc_array();
-        for (level l : levels()) {
-            const tavn_slot* t = transposed(l);
-            for (const layer_case& c : layer_cases) {
-                if (c.layers != layers) continue;
-                const ref::color want = ref::channel_fill(calls::tag(1, 2, c.expect));
-                for (int b : calls::nearest_bits) {
-                    const float x = centre(b, 1, 4), y = centre(b, 2, 3);
-                    for (int field : float_fields) {
-                        ref::color got = calls::ff(t, field + b, &d, x, y, c.z, nan_);
-                        EXPECT_TRUE(same_bits(got, want)) << tavn_host::level_name(l) << " slot " << field + b
-                                                          << " layer lane " << c.z << " got " << show(got);
-                    }
-                    for (bool s : {true, false}) {
-                        const int field = s ? TAVN_T_READ_2D_ARR_IF : TAVN_T_READ_2D_ARR_UF;
-                        ref::icolor got = calls::xf(s, t, field + b, &d, x, y, c.z, nan_);
-                        ref::icolor w = s ? ref::int_convert(want) : ref::uint_convert(want);
-                        EXPECT_TRUE(calls::same(got, w))
-                            << tavn_host::level_name(l) << " slot " << field + b << " layer lane " << c.z;
-                    }
+
+        const tavn_slot* t = transposed(l);
+        for (const layer_case& c : layer_cases) {
+            if (c.layers != layers) continue;
+            const ref::color want = ref::channel_fill(calls::tag(1, 2, c.expect));
+            for (int b : calls::nearest_bits) {
+                const float x = centre(b, 1, 4), y = centre(b, 2, 3);
+                for (int field : float_fields) {
+                    ref::color got = calls::ff(t, field + b, &d, x, y, c.z, nan_);
+                    EXPECT_TRUE(same_bits(got, want)) << tavn_host::level_name(l) << " slot " << field + b
+                                                      << " layer lane " << c.z << " got " << show(got);
+                }
+                for (bool s : {true, false}) {
+                    const int field = s ? TAVN_T_READ_2D_ARR_IF : TAVN_T_READ_2D_ARR_UF;
+                    ref::icolor got = calls::xf(s, t, field + b, &d, x, y, c.z, nan_);
+                    ref::icolor w = s ? ref::int_convert(want) : ref::uint_convert(want);
+                    EXPECT_TRUE(calls::same(got, w))
+                        << tavn_host::level_name(l) << " slot " << field + b << " layer lane " << c.z;
                 }
             }
         }
@@ -82,19 +86,19 @@ const xy_case xy_cases[] = {
     {0, 100.0f, -0.5f, 1.5f, 3, 0, 2},   {10, nan_, inf, nan_, 3, 2, 2},
 };
 
-TEST(ArrayNearest, XAndYByTheirRulesLayerBySelection) {
+TEST_P(ArrayNearest, XAndYByTheirRulesLayerBySelection) {
+    const level l = GetParam();
     image img(4, 3, 3);
     calls::fill_tags(img);
     const image_desc d = img.desc_array();
-    for (level l : levels()) {
-        const tavn_slot* t = transposed(l);
-        for (const xy_case& c : xy_cases) {
-            const ref::color want = c.ex < 0 ? ref::border_color() : ref::channel_fill(calls::tag(c.ex, c.ey, c.ez));
-            for (int field : float_fields) {
-                ref::color got = calls::ff(t, field + c.bits, &d, c.x, c.y, c.z);
-                EXPECT_TRUE(same_bits(got, want)) << tavn_host::level_name(l) << " slot " << field + c.bits << " ("
-                                                  << c.x << ", " << c.y << ", " << c.z << ") got " << show(got);
-            }
+
+    const tavn_slot* t = transposed(l);
+    for (const xy_case& c : xy_cases) {
+        const ref::color want = c.ex < 0 ? ref::border_color() : ref::channel_fill(calls::tag(c.ex, c.ey, c.ez));
+        for (int field : float_fields) {
+            ref::color got = calls::ff(t, field + c.bits, &d, c.x, c.y, c.z);
+            EXPECT_TRUE(same_bits(got, want)) << tavn_host::level_name(l) << " slot " << field + c.bits << " (" << c.x
+                                              << ", " << c.y << ", " << c.z << ") got " << show(got);
         }
     }
 }
@@ -122,22 +126,21 @@ const fi_case fi_cases[] = {
     {2, 2, 1, INT32_MAX, 2, 1, 2},  {2, 2, 1, -16777217, 2, 1, 0},
 };
 
-TEST(ArrayNearest, IntegerCoordinates) {
+TEST_P(ArrayNearest, IntegerCoordinates) {
+    const level l = GetParam();
     for (guard side : {guard::after, guard::before}) {
         image img(4, 3, 3, side);
         calls::fill_tags(img);
         const image_desc d = img.desc_array();
-        for (level l : levels()) {
-            const tavn_slot* t = transposed(l);
-            for (const fi_case& c : fi_cases) {
-                const ref::color want =
-                    c.ex < 0 ? ref::border_color() : ref::channel_fill(calls::tag(c.ex, c.ey, c.ez));
-                ref::color got = calls::fi(t, TAVN_T_READ_2D_ARR_FI + c.addr, &d, c.x, c.y, c.z, INT32_MIN);
-                EXPECT_TRUE(same_bits(got, want)) << tavn_host::level_name(l) << " mode " << c.addr << " (" << c.x
-                                                  << ", " << c.y << ", " << c.z << ") got " << show(got);
-                EXPECT_TRUE(same_bits(ref::read_array_int_coord(d, c.addr, c.x, c.y, c.z), want))
-                    << "reference, mode " << c.addr << " (" << c.x << ", " << c.y << ", " << c.z << ")";
-            }
+
+        const tavn_slot* t = transposed(l);
+        for (const fi_case& c : fi_cases) {
+            const ref::color want = c.ex < 0 ? ref::border_color() : ref::channel_fill(calls::tag(c.ex, c.ey, c.ez));
+            ref::color got = calls::fi(t, TAVN_T_READ_2D_ARR_FI + c.addr, &d, c.x, c.y, c.z, INT32_MIN);
+            EXPECT_TRUE(same_bits(got, want)) << tavn_host::level_name(l) << " mode " << c.addr << " (" << c.x << ", "
+                                              << c.y << ", " << c.z << ") got " << show(got);
+            EXPECT_TRUE(same_bits(ref::read_array_int_coord(d, c.addr, c.x, c.y, c.z), want))
+                << "reference, mode " << c.addr << " (" << c.x << ", " << c.y << ", " << c.z << ")";
         }
     }
 }
@@ -152,7 +155,8 @@ struct alignas(16) const_copy {
     }
 };
 
-TEST(ArrayNearest, LayerDoesNotDependOnRoundLimit) {
+TEST_P(ArrayNearest, LayerDoesNotDependOnRoundLimit) {
+    const level l = GetParam();
     image img(2, 2, 8);
     calls::fill_tags(img);
     coords gen(0x5eed0001);
@@ -165,24 +169,23 @@ TEST(ArrayNearest, LayerDoesNotDependOnRoundLimit) {
         const_copy consts(limit);
         image_desc d = img.desc_array();
         d.const_vectors = consts.bytes;
-        for (level l : levels()) {
-            const tavn_slot* t = transposed(l);
-            for (float z : zs) {
-                const int layer = ref::layer_clamp(z, 8.0f);
-                const ref::color want = ref::channel_fill(calls::tag(1, 0, layer));
-                for (int b : calls::nearest_bits) {
-                    ref::color got = calls::ff(t, TAVN_T_READ_2D_ARR_FF + b, &d, centre(b, 1, 2), centre(b, 0, 2), z);
-                    EXPECT_TRUE(same_bits(got, want)) << tavn_host::level_name(l) << " round_limit " << limit
-                                                      << " slot " << b << " layer lane " << z << " got " << show(got);
-                }
-                if (!(std::fabs(z) < 2147483648.0f)) continue;
-                const int32_t zi = static_cast<int32_t>(z);
-                const ref::color wi = ref::channel_fill(calls::tag(1, 0, ref::layer_clamp(float(zi), 8.0f)));
-                for (int a : {1, 2}) {
-                    ref::color got = calls::fi(t, TAVN_T_READ_2D_ARR_FI + a, &d, 1, 0, zi);
-                    EXPECT_TRUE(same_bits(got, wi)) << tavn_host::level_name(l) << " round_limit " << limit << " mode "
-                                                    << a << " layer " << zi << " got " << show(got);
-                }
+
+        const tavn_slot* t = transposed(l);
+        for (float z : zs) {
+            const int layer = ref::layer_clamp(z, 8.0f);
+            const ref::color want = ref::channel_fill(calls::tag(1, 0, layer));
+            for (int b : calls::nearest_bits) {
+                ref::color got = calls::ff(t, TAVN_T_READ_2D_ARR_FF + b, &d, centre(b, 1, 2), centre(b, 0, 2), z);
+                EXPECT_TRUE(same_bits(got, want)) << tavn_host::level_name(l) << " round_limit " << limit << " slot "
+                                                  << b << " layer lane " << z << " got " << show(got);
+            }
+            if (!(std::fabs(z) < 2147483648.0f)) continue;
+            const int32_t zi = static_cast<int32_t>(z);
+            const ref::color wi = ref::channel_fill(calls::tag(1, 0, ref::layer_clamp(float(zi), 8.0f)));
+            for (int a : {1, 2}) {
+                ref::color got = calls::fi(t, TAVN_T_READ_2D_ARR_FI + a, &d, 1, 0, zi);
+                EXPECT_TRUE(same_bits(got, wi)) << tavn_host::level_name(l) << " round_limit " << limit << " mode " << a
+                                                << " layer " << zi << " got " << show(got);
             }
         }
     }
@@ -192,7 +195,8 @@ TEST(ArrayNearest, LayerDoesNotDependOnRoundLimit) {
 // float fields, on images flush against a guard page on either side. The
 // levels also agree where the colour is left free (repeat with NaN or
 // infinity), and such reads stay inside the image.
-TEST(ArrayNearest, RandomAgainstReference) {
+TEST_P(ArrayNearest, RandomAgainstReference) {
+    const level l = GetParam();
     struct shape {
         int w, h, layers;
     } shapes[] = {{1, 1, 1}, {4, 3, 3}, {5, 1, 8}, {7, 6, 2}, {3, 9, 5}};
@@ -213,12 +217,12 @@ TEST(ArrayNearest, RandomAgainstReference) {
                     continue;
                 const bool free = ref::colour_is_free(b & 7, x) || ref::colour_is_free(b & 7, y);
                 const ref::color want = free ? ref::border_color() : ref::read_nearest_array(d, b, x, y, z);
-                ref::color first{};
-                for (level l : levels()) {
+                // the lowest level's first field
+                const ref::color first = calls::ff(transposed(levels().front()), float_fields[0] + b, &d, x, y, z, w);
+                {
                     const tavn_slot* t = transposed(l);
                     for (int field : float_fields) {
                         ref::color got = calls::ff(t, field + b, &d, x, y, z, w);
-                        if (l == levels().front() && field == float_fields[0]) first = got;
                         EXPECT_TRUE(same_bits(got, first)) << "levels differ: " << tavn_host::level_name(l);
                         if (!free) {
                             EXPECT_TRUE(same_bits(got, want))
@@ -234,7 +238,7 @@ TEST(ArrayNearest, RandomAgainstReference) {
                 const int32_t x = gen.integer(sh.w), y = gen.integer(sh.h), z = gen.integer(sh.layers);
                 if (a == ref::clamp_none && !(x >= 0 && x < sh.w && y >= 0 && y < sh.h)) continue;
                 const ref::color want = ref::read_array_int_coord(d, a, x, y, z);
-                for (level l : levels()) {
+                {
                     ref::color got =
                         calls::fi(transposed(l), TAVN_T_READ_2D_ARR_FI + a, &d, x, y, z, int32_t(gen.u32()));
                     EXPECT_TRUE(same_bits(got, want))
@@ -248,30 +252,30 @@ TEST(ArrayNearest, RandomAgainstReference) {
 
 // Repeat and mirrored repeat with NaN or infinite x or y, on every layer
 // lane: no read outside the image, on either side.
-TEST(ArrayNearest, RepeatWithoutFiniteCoordinatesStaysInside) {
+TEST_P(ArrayNearest, RepeatWithoutFiniteCoordinatesStaysInside) {
+    const level l = GetParam();
     const float bad[] = {nan_, -nan_, inf, -inf, from_bits(0x7fa00001)};
     const float fine[] = {0.25f, -0.75f, 1.0f, 3e9f};
     for (guard side : {guard::after, guard::before}) {
         image img(3, 2, 2, side);
         fill_distinct(img);
         const image_desc d = img.desc_array();
-        for (level l : levels()) {
-            const tavn_slot* t = transposed(l);
-            for (int b : {11, 12})
-                for (float u : bad)
-                    for (float v : fine)
-                        for (float z : {nan_, -inf, 1.0f, 5.0f}) {
-                            for (int field : float_fields) {
-                                calls::ff(t, field + b, &d, u, v, z);
-                                calls::ff(t, field + b, &d, v, u, z);
-                            }
-                            for (bool s : {true, false}) {
-                                const int field = s ? TAVN_T_READ_2D_ARR_IF : TAVN_T_READ_2D_ARR_UF;
-                                calls::xf(s, t, field + b, &d, u, v, z);
-                                calls::xf(s, t, field + b, &d, u, u, z);
-                            }
+
+        const tavn_slot* t = transposed(l);
+        for (int b : {11, 12})
+            for (float u : bad)
+                for (float v : fine)
+                    for (float z : {nan_, -inf, 1.0f, 5.0f}) {
+                        for (int field : float_fields) {
+                            calls::ff(t, field + b, &d, u, v, z);
+                            calls::ff(t, field + b, &d, v, u, z);
                         }
-        }
+                        for (bool s : {true, false}) {
+                            const int field = s ? TAVN_T_READ_2D_ARR_IF : TAVN_T_READ_2D_ARR_UF;
+                            calls::xf(s, t, field + b, &d, u, v, z);
+                            calls::xf(s, t, field + b, &d, u, u, z);
+                        }
+                    }
     }
     SUCCEED();
 }

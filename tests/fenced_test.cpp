@@ -10,12 +10,12 @@
 #include <map>
 #include <set>
 
+#include "levels.h"
 #include "read_calls.h"
 
 using namespace check;
 using tavn_host::guard;
 using tavn_host::image;
-
 
 // ---- rounding modes ----
 
@@ -42,10 +42,14 @@ float stress_coordinate(coords& gen, bool norm, float W) {
     }
 }
 
+class RoundingModes : public check::by_level {};
+TAVN_LEVEL_SUITE(RoundingModes);
+
 // Nearest reads of 2D, 3D and 2D-array images in every rounding mode: every
 // level against the reference evaluated in the same mode, on images flush
 // against a guard page on either side.
-TEST(RoundingModes, NearestReadsOfEveryKindAgreeWithTheReference) {
+TEST_P(RoundingModes, NearestReadsOfEveryKindAgreeWithTheReference) {
+    const level l = GetParam();
     coords gen(0x5eed7001);
     for (guard side : {guard::after, guard::before}) {
         image img(5, 3, 4, side);
@@ -63,29 +67,28 @@ TEST(RoundingModes, NearestReadsOfEveryKindAgreeWithTheReference) {
                 const bool ok3 = ok2 && (!none || calls::clamp_none_ok(norm, z, 4));
                 const bool free2 = ref::colour_is_free(b & 7, x) || ref::colour_is_free(b & 7, y);
                 const bool free3 = free2 || ref::colour_is_free(b & 7, z);
-                for (level l : levels()) {
-                    const tavn_slot* t = transposed(l);
-                    struct {
-                        int field;
-                        const image_desc* d;
-                        bool ok, free;
-                        ref::color want;
-                    } reads[] = {
-                        {TAVN_T_READ_2D_FF, &d2, ok2, free2, ref::color{}},
-                        {TAVN_T_READ_3D_FF, &d3, ok3, free3, ref::color{}},
-                        {TAVN_T_READ_2D_ARR_FF, &da, ok2, free2, ref::color{}},
-                    };
-                    reads[0].want = ok2 && !free2 ? ref::read_nearest_2d(d2, b, x, y) : ref::color{};
-                    reads[1].want = ok3 && !free3 ? ref::read_nearest_3d(d3, b, x, y, z) : ref::color{};
-                    reads[2].want = ok2 && !free2 ? ref::read_nearest_array(da, b, x, y, z) : ref::color{};
-                    for (const auto& r : reads) {
-                        if (!r.ok) continue;
-                        ref::color got = calls::ff(t, r.field + b, r.d, x, y, z, from_bits(gen.u32()));
-                        if (r.free) continue;
-                        EXPECT_TRUE(same_bits(got, r.want))
-                            << tavn_host::level_name(l) << " mode " << mode << " slot " << r.field + b << " (" << x
-                            << ", " << y << ", " << z << ") got " << show(got) << " want " << show(r.want);
-                    }
+
+                const tavn_slot* t = transposed(l);
+                struct {
+                    int field;
+                    const image_desc* d;
+                    bool ok, free;
+                    ref::color want;
+                } reads[] = {
+                    {TAVN_T_READ_2D_FF, &d2, ok2, free2, ref::color{}},
+                    {TAVN_T_READ_3D_FF, &d3, ok3, free3, ref::color{}},
+                    {TAVN_T_READ_2D_ARR_FF, &da, ok2, free2, ref::color{}},
+                };
+                reads[0].want = ok2 && !free2 ? ref::read_nearest_2d(d2, b, x, y) : ref::color{};
+                reads[1].want = ok3 && !free3 ? ref::read_nearest_3d(d3, b, x, y, z) : ref::color{};
+                reads[2].want = ok2 && !free2 ? ref::read_nearest_array(da, b, x, y, z) : ref::color{};
+                for (const auto& r : reads) {
+                    if (!r.ok) continue;
+                    ref::color got = calls::ff(t, r.field + b, r.d, x, y, z, from_bits(gen.u32()));
+                    if (r.free) continue;
+                    EXPECT_TRUE(same_bits(got, r.want))
+                        << tavn_host::level_name(l) << " mode " << mode << " slot " << r.field + b << " (" << x << ", "
+                        << y << ", " << z << ") got " << show(got) << " want " << show(r.want);
                 }
             }
         }
@@ -116,68 +119,69 @@ struct fenced_desc {
     }
 };
 
+class GuardPages : public check::by_level {};
+TAVN_LEVEL_SUITE(GuardPages);
+
 // Every one-pixel nearest, integer-coordinate and integer-result read, and
 // every write, with its descriptor flush against a guard page and the host
 // tables fenced down to the entry it may read (or null where it reads none).
-TEST(GuardPages, ReadsAndWritesTouchOnlyTheirDescriptorAndTableEntries) {
+TEST_P(GuardPages, ReadsAndWritesTouchOnlyTheirDescriptorAndTableEntries) {
+    const level l = GetParam();
     coords gen(0x5eed7002);
     for (guard side : {guard::after, guard::before}) {
         image img(3, 2, 2, side);
         fill_distinct(img);
-        for (level l : levels()) {
-            const tavn_slot* t = transposed(l);
-            for (bool consts_after : {false, true}) {
-                struct kind_def {
-                    image_desc src;
-                    int ff, fi, i_f, u_f, i_i, u_i;
-                    bool array;
-                } kinds[] = {
-                    {img.desc_2d(), TAVN_T_READ_2D_FF, TAVN_T_READ_2D_FI, TAVN_T_READ_2D_IF, TAVN_T_READ_2D_UF,
-                     TAVN_T_READ_2D_II, TAVN_T_READ_2D_UI, false},
-                    {img.desc_3d(), TAVN_T_READ_3D_FF, TAVN_T_READ_3D_FI, TAVN_T_READ_3D_IF, TAVN_T_READ_3D_UF,
-                     TAVN_T_READ_3D_II, TAVN_T_READ_3D_UI, false},
-                    {img.desc_array(), TAVN_T_READ_2D_ARR_FF, TAVN_T_READ_2D_ARR_FI, TAVN_T_READ_2D_ARR_IF,
-                     TAVN_T_READ_2D_ARR_UF, TAVN_T_READ_2D_ARR_II, TAVN_T_READ_2D_ARR_UI, true},
-                };
-                for (const kind_def& k : kinds) {
-                    fenced_desc f(k.src, side, consts_after);
-                    if (!(k.array && l == level::sse3)) f.d->const_vectors = nullptr;
-                    for (int b : calls::nearest_bits) {
-                        const float x = gen.any(b & 8, 3, false), y = gen.any(b & 8, 2, false),
-                                    z = gen.any(b & 8, 2, false);
-                        if ((b & 7) == ref::clamp_none) continue;  // needs coordinates inside, tested elsewhere
-                        const ref::color want = calls::ff(t, k.ff + b, &k.src, x, y, z);
-                        EXPECT_TRUE(same_bits(calls::ff(t, k.ff + b, f.d, x, y, z), want))
-                            << tavn_host::level_name(l) << " slot " << k.ff + b;
-                        calls::xf(true, t, k.i_f + b, f.d, x, y, z);
-                        calls::xf(false, t, k.u_f + b, f.d, x, y, z);
-                    }
-                    for (int a : calls::int_modes) {
-                        const int32_t x = int32_t(gen.u32() % 3), y = int32_t(gen.u32() % 2),
-                                      z = int32_t(gen.u32() % 2);
-                        const ref::color want = calls::fi(t, k.fi + a, &k.src, x, y, z);
-                        EXPECT_TRUE(same_bits(calls::fi(t, k.fi + a, f.d, x, y, z), want))
-                            << tavn_host::level_name(l) << " slot " << k.fi + a;
-                        calls::xi(true, t, k.i_i + a, f.d, x, y, z);
-                        calls::xi(false, t, k.u_i + a, f.d, x, y, z);
-                    }
+
+        const tavn_slot* t = transposed(l);
+        for (bool consts_after : {false, true}) {
+            struct kind_def {
+                image_desc src;
+                int ff, fi, i_f, u_f, i_i, u_i;
+                bool array;
+            } kinds[] = {
+                {img.desc_2d(), TAVN_T_READ_2D_FF, TAVN_T_READ_2D_FI, TAVN_T_READ_2D_IF, TAVN_T_READ_2D_UF,
+                 TAVN_T_READ_2D_II, TAVN_T_READ_2D_UI, false},
+                {img.desc_3d(), TAVN_T_READ_3D_FF, TAVN_T_READ_3D_FI, TAVN_T_READ_3D_IF, TAVN_T_READ_3D_UF,
+                 TAVN_T_READ_3D_II, TAVN_T_READ_3D_UI, false},
+                {img.desc_array(), TAVN_T_READ_2D_ARR_FF, TAVN_T_READ_2D_ARR_FI, TAVN_T_READ_2D_ARR_IF,
+                 TAVN_T_READ_2D_ARR_UF, TAVN_T_READ_2D_ARR_II, TAVN_T_READ_2D_ARR_UI, true},
+            };
+            for (const kind_def& k : kinds) {
+                fenced_desc f(k.src, side, consts_after);
+                if (!(k.array && l == level::sse3)) f.d->const_vectors = nullptr;
+                for (int b : calls::nearest_bits) {
+                    const float x = gen.any(b & 8, 3, false), y = gen.any(b & 8, 2, false),
+                                z = gen.any(b & 8, 2, false);
+                    if ((b & 7) == ref::clamp_none) continue;  // needs coordinates inside, tested elsewhere
+                    const ref::color want = calls::ff(t, k.ff + b, &k.src, x, y, z);
+                    EXPECT_TRUE(same_bits(calls::ff(t, k.ff + b, f.d, x, y, z), want))
+                        << tavn_host::level_name(l) << " slot " << k.ff + b;
+                    calls::xf(true, t, k.i_f + b, f.d, x, y, z);
+                    calls::xf(false, t, k.u_f + b, f.d, x, y, z);
                 }
-                // writes read row_pitch, data and (3D) slice_pitch only
-                fenced_desc w2(img.desc_2d(), side, consts_after), w3(img.desc_3d(), side, consts_after);
-                w2.d->const_vectors = w3.d->const_vectors = nullptr;
-                const tavn_int4 at{0, 1, 1, 0};
-                tavn_host::as<tavn_write_fi_fn>(t[TAVN_T_WRITE_2D_FI])(tavn_float4{1, 2, 3, 4}, w2.d, at);
-                tavn_host::as<tavn_write_fi_fn>(t[TAVN_T_WRITE_3D_FI])(tavn_float4{1, 2, 3, 4}, w3.d, at);
-                tavn_host::as<tavn_write_ii_fn>(t[TAVN_T_WRITE_2D_II])(tavn_int4{5, 0, 0, 1}, w2.d, at);
-                tavn_host::as<tavn_write_ii_fn>(t[TAVN_T_WRITE_3D_II])(tavn_int4{5, 0, 0, 1}, w3.d, at);
-                tavn_host::as<tavn_write_ui_fn>(t[TAVN_T_WRITE_2D_UI])(tavn_uint4{7, 0, 0, 1}, w2.d, at);
-                tavn_host::as<tavn_write_ui_fn>(t[TAVN_T_WRITE_3D_UI])(tavn_uint4{7, 0, 0, 1}, w3.d, at);
-                const float src[3][4] = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}};
-                tavn_host::as<tavn_write_array_fn>(t[TAVN_T_WRITE_ARRAY_2D_FI])(w2.d, 0, 1, 3, src[0]);
-                tavn_host::as<tavn_write_array_fn>(interleaved(l)[TAVN_I_WRITE_ARRAY_2D_FI])(w2.d, 0, 1, 3, src);
-                EXPECT_EQ(img.get(2, 1, 0), 9.0f) << tavn_host::level_name(l);
+                for (int a : calls::int_modes) {
+                    const int32_t x = int32_t(gen.u32() % 3), y = int32_t(gen.u32() % 2), z = int32_t(gen.u32() % 2);
+                    const ref::color want = calls::fi(t, k.fi + a, &k.src, x, y, z);
+                    EXPECT_TRUE(same_bits(calls::fi(t, k.fi + a, f.d, x, y, z), want))
+                        << tavn_host::level_name(l) << " slot " << k.fi + a;
+                    calls::xi(true, t, k.i_i + a, f.d, x, y, z);
+                    calls::xi(false, t, k.u_i + a, f.d, x, y, z);
+                }
             }
+            // writes read row_pitch, data and (3D) slice_pitch only
+            fenced_desc w2(img.desc_2d(), side, consts_after), w3(img.desc_3d(), side, consts_after);
+            w2.d->const_vectors = w3.d->const_vectors = nullptr;
+            const tavn_int4 at{0, 1, 1, 0};
+            tavn_host::as<tavn_write_fi_fn>(t[TAVN_T_WRITE_2D_FI])(tavn_float4{1, 2, 3, 4}, w2.d, at);
+            tavn_host::as<tavn_write_fi_fn>(t[TAVN_T_WRITE_3D_FI])(tavn_float4{1, 2, 3, 4}, w3.d, at);
+            tavn_host::as<tavn_write_ii_fn>(t[TAVN_T_WRITE_2D_II])(tavn_int4{5, 0, 0, 1}, w2.d, at);
+            tavn_host::as<tavn_write_ii_fn>(t[TAVN_T_WRITE_3D_II])(tavn_int4{5, 0, 0, 1}, w3.d, at);
+            tavn_host::as<tavn_write_ui_fn>(t[TAVN_T_WRITE_2D_UI])(tavn_uint4{7, 0, 0, 1}, w2.d, at);
+            tavn_host::as<tavn_write_ui_fn>(t[TAVN_T_WRITE_3D_UI])(tavn_uint4{7, 0, 0, 1}, w3.d, at);
+            const float src[3][4] = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}};
+            tavn_host::as<tavn_write_array_fn>(t[TAVN_T_WRITE_ARRAY_2D_FI])(w2.d, 0, 1, 3, src[0]);
+            tavn_host::as<tavn_write_array_fn>(interleaved(l)[TAVN_I_WRITE_ARRAY_2D_FI])(w2.d, 0, 1, 3, src);
+            EXPECT_EQ(img.get(2, 1, 0), 9.0f) << tavn_host::level_name(l);
         }
     }
 }
-

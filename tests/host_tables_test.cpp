@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "check.h"
+#include "levels.h"
 
 using namespace check;
 using tavn_host::guard;
@@ -161,7 +162,11 @@ std::vector<int> allowed4(int bits, bool transposed) {
     return a;
 }
 
-TEST(HostTables, FourAndEightWideReadsReadOnlyTheirEntries) {
+class HostTables : public check::by_level {};
+TAVN_LEVEL_SUITE(HostTables);
+
+TEST_P(HostTables, FourAndEightWideReadsReadOnlyTheirEntries) {
+    const level l = GetParam();
     image img(9, 6, 1, guard::after);
     fill_distinct(img);
     const image_desc host = img.desc_2d();
@@ -170,45 +175,43 @@ TEST(HostTables, FourAndEightWideReadsReadOnlyTheirEntries) {
         for (bool linear : {false, true})
             for (int bits : linear ? lin_bits : nearest_bits) {
                 const fence_pair fence(allowed4(bits, transposed));
-                for (level l : levels()) {
-                    const tavn_slot* t = transposed ? check::transposed(l) : check::interleaved(l);
-                    const tavn_slot f4 = t[(transposed ? TAVN_T_READ4_2D_FF : TAVN_I_READ4_2D_FF) + bits];
-                    const tavn_slot f8 = t[(transposed ? TAVN_T_READ8_2D_FF : TAVN_I_READ8_2D_FF) + bits];
-                    for (const auto& v : path_lanes(host.size[0], host.size[1], bits & 8)) {
-                        // clamp_none keeps its lanes inside its caller's limits
-                        if ((bits & 7) == 0) {
-                            bool inside = true;
-                            for (int k = 0; k < 8; ++k) {
-                                const float c = (bits & 8) ? v[k] * (k < 4 ? host.size[0] : host.size[1]) : v[k];
-                                const float S = k < 4 ? host.size[0] : host.size[1];
-                                inside = inside && ((bits & 16) ? c >= 0.5f && c <= S - 0.5f : c > -1.0f);
-                            }
-                            if (!inside) continue;
+
+                const tavn_slot* t = transposed ? check::transposed(l) : check::interleaved(l);
+                const tavn_slot f4 = t[(transposed ? TAVN_T_READ4_2D_FF : TAVN_I_READ4_2D_FF) + bits];
+                const tavn_slot f8 = t[(transposed ? TAVN_T_READ8_2D_FF : TAVN_I_READ8_2D_FF) + bits];
+                for (const auto& v : path_lanes(host.size[0], host.size[1], bits & 8)) {
+                    // clamp_none keeps its lanes inside its caller's limits
+                    if ((bits & 7) == 0) {
+                        bool inside = true;
+                        for (int k = 0; k < 8; ++k) {
+                            const float c = (bits & 8) ? v[k] * (k < 4 ? host.size[0] : host.size[1]) : v[k];
+                            const float S = k < 4 ? host.size[0] : host.size[1];
+                            inside = inside && ((bits & 16) ? c >= 0.5f && c <= S - 0.5f : c > -1.0f);
                         }
-                        const float* x = v.data();
-                        const float* y = v.data() + 4;
-                        const float x8[8] = {x[0], x[1], x[2], x[3], x[3], x[2], x[1], x[0]};
-                        const float y8[8] = {y[0], y[1], y[2], y[3], y[3], y[2], y[1], y[0]};
-                        const auto want4 = read4_bits(l, f4, transposed, host, x, y);
-                        const auto want8 = read8_bits(l, f8, transposed, host, x8, y8);
-                        for (const fenced_consts* fc : {&fence.below, &fence.above}) {
-                            image_desc d = host;
-                            d.const_vectors = fc->table();
-                            d.mask_vectors = nullptr;
-                            std::array<uint32_t, 16> got4{};
-                            std::array<uint32_t, 32> got8{};
-                            const bool bad = faults([&] {
-                                got4 = read4_bits(l, f4, transposed, d, x, y);
-                                got8 = read8_bits(l, f8, transposed, d, x8, y8);
-                            });
-                            if ((bad || got4 != want4 || got8 != want8) && ++failures <= 10)
-                                ADD_FAILURE()
-                                    << tavn_host::level_name(l) << (transposed ? " transposed" : " interleaved")
-                                    << " bits " << bits << (bad ? " faulted" : " differs") << " with "
-                                    << (fc == &fence.below ? "the table fenced below" : "the table fenced above")
-                                    << " at x = (" << x[0] << " " << x[1] << " " << x[2] << " " << x[3] << ") y = ("
-                                    << y[0] << " " << y[1] << " " << y[2] << " " << y[3] << ")";
-                        }
+                        if (!inside) continue;
+                    }
+                    const float* x = v.data();
+                    const float* y = v.data() + 4;
+                    const float x8[8] = {x[0], x[1], x[2], x[3], x[3], x[2], x[1], x[0]};
+                    const float y8[8] = {y[0], y[1], y[2], y[3], y[3], y[2], y[1], y[0]};
+                    const auto want4 = read4_bits(l, f4, transposed, host, x, y);
+                    const auto want8 = read8_bits(l, f8, transposed, host, x8, y8);
+                    for (const fenced_consts* fc : {&fence.below, &fence.above}) {
+                        image_desc d = host;
+                        d.const_vectors = fc->table();
+                        d.mask_vectors = nullptr;
+                        std::array<uint32_t, 16> got4{};
+                        std::array<uint32_t, 32> got8{};
+                        const bool bad = faults([&] {
+                            got4 = read4_bits(l, f4, transposed, d, x, y);
+                            got8 = read8_bits(l, f8, transposed, d, x8, y8);
+                        });
+                        if ((bad || got4 != want4 || got8 != want8) && ++failures <= 10)
+                            ADD_FAILURE() << tavn_host::level_name(l) << (transposed ? " transposed" : " interleaved")
+                                          << " bits " << bits << (bad ? " faulted" : " differs") << " with "
+                                          << (fc == &fence.below ? "the table fenced below" : "the table fenced above")
+                                          << " at x = (" << x[0] << " " << x[1] << " " << x[2] << " " << x[3]
+                                          << ") y = (" << y[0] << " " << y[1] << " " << y[2] << " " << y[3] << ")";
                     }
                 }
             }
@@ -218,7 +221,8 @@ TEST(HostTables, FourAndEightWideReadsReadOnlyTheirEntries) {
 // Off the fast paths no host table is read at all: bilinear lanes on
 // different rows (rows_uniform fails), nearest lanes that are no row run,
 // and clamp-to-border calls with a lane outside.
-TEST(HostTables, OffTheFastPathsNoEntryIsRead) {
+TEST_P(HostTables, OffTheFastPathsNoEntryIsRead) {
+    const level l = GetParam();
     image img(9, 6, 1, guard::before);
     fill_distinct(img);
     const image_desc host = img.desc_2d();
@@ -250,30 +254,32 @@ TEST(HostTables, OffTheFastPathsNoEntryIsRead) {
                         x[k] = (bits & 8) ? ls.x[k] / W : ls.x[k];
                         y[k] = (bits & 8) ? ls.y[k] / H : ls.y[k];
                     }
-                    for (level l : levels()) {
-                        const tavn_slot* t = transposed ? check::transposed(l) : check::interleaved(l);
-                        const tavn_slot f4 = t[(transposed ? TAVN_T_READ4_2D_FF : TAVN_I_READ4_2D_FF) + bits];
-                        const auto want = read4_bits(l, f4, transposed, host, x, y);
-                        image_desc d = host;
-                        d.const_vectors = none.table();
-                        d.mask_vectors = nullptr;
-                        std::array<uint32_t, 16> got{};
-                        const bool bad = faults([&] { got = read4_bits(l, f4, transposed, d, x, y); });
-                        if ((bad || got != want) && ++failures <= 10)
-                            ADD_FAILURE()
-                                << tavn_host::level_name(l) << (transposed ? " transposed" : " interleaved") << " bits "
-                                << bits << (bad ? " read the host table" : " differs") << " at x = (" << ls.x[0] << " "
-                                << ls.x[1] << " " << ls.x[2] << " " << ls.x[3] << ") y = (" << ls.y[0] << " " << ls.y[1]
-                                << " " << ls.y[2] << " " << ls.y[3] << ")";
-                    }
+
+                    const tavn_slot* t = transposed ? check::transposed(l) : check::interleaved(l);
+                    const tavn_slot f4 = t[(transposed ? TAVN_T_READ4_2D_FF : TAVN_I_READ4_2D_FF) + bits];
+                    const auto want = read4_bits(l, f4, transposed, host, x, y);
+                    image_desc d = host;
+                    d.const_vectors = none.table();
+                    d.mask_vectors = nullptr;
+                    std::array<uint32_t, 16> got{};
+                    const bool bad = faults([&] { got = read4_bits(l, f4, transposed, d, x, y); });
+                    if ((bad || got != want) && ++failures <= 10)
+                        ADD_FAILURE() << tavn_host::level_name(l) << (transposed ? " transposed" : " interleaved")
+                                      << " bits " << bits << (bad ? " read the host table" : " differs") << " at x = ("
+                                      << ls.x[0] << " " << ls.x[1] << " " << ls.x[2] << " " << ls.x[3] << ") y = ("
+                                      << ls.y[0] << " " << ls.y[1] << " " << ls.y[2] << " " << ls.y[3] << ")";
                 }
     EXPECT_EQ(failures, 0);
 }
 
+class Descriptor : public check::by_level {};
+TAVN_LEVEL_SUITE(Descriptor);
+
 // Lanes 2 and 3 of size and max_index and the slice pitch of a 2D image
 // never change a four-wide, eight-wide or one-pixel 2D read; nor does lane
 // 3 a 3D or image-array read.
-TEST(Descriptor, UnusedLanesChangeNothing) {
+TEST_P(Descriptor, UnusedLanesChangeNothing) {
+    const level l = GetParam();
     image img(7, 5, 3, guard::after);
     fill_distinct(img);
     coords gen(0x6C616E65u);
@@ -286,65 +292,66 @@ TEST(Descriptor, UnusedLanesChangeNothing) {
         if (from == 2) d.slice_pitch = 0xFFFFFFF0u;
         return d;
     };
-    for (level l : levels()) {
-        const image_desc d2 = img.desc_2d(), bad2 = spoil(d2, 2);
-        for (bool transposed : {false, true})
-            for (bool linear : {false, true})
-                for (int bits : linear ? lin_bits : nearest_bits) {
-                    const tavn_slot* t = transposed ? check::transposed(l) : check::interleaved(l);
-                    const tavn_slot f4 = t[(transposed ? TAVN_T_READ4_2D_FF : TAVN_I_READ4_2D_FF) + bits];
-                    for (int n = 0; n < 64; ++n) {
-                        float x[4], y[4];
-                        for (int k = 0; k < 4; ++k) {
-                            if ((bits & 7) == 0) {  // inside clamp_none's limits
-                                x[k] = gen.uniform(0.5f, d2.size[0] - 0.5f);
-                                y[k] = gen.uniform(0.5f, d2.size[1] - 0.5f);
-                                if (n % 2) x[k] = 1.5f + k, y[k] = 2.5f;
-                                if (bits & 8) x[k] /= d2.size[0], y[k] /= d2.size[1];
-                            } else {
-                                x[k] = gen.any(bits & 8, d2.size[0]);
-                                y[k] = gen.any(bits & 8, d2.size[1]);
-                            }
-                        }
-                        if (read4_bits(l, f4, transposed, d2, x, y) != read4_bits(l, f4, transposed, bad2, x, y) &&
-                            ++failures <= 10)
-                            ADD_FAILURE() << tavn_host::level_name(l) << " read4 bits " << bits
-                                          << (transposed ? " transposed" : "") << " x0 = " << x[0];
-                    }
-                }
-        struct family {
-            int field;
-            image_desc desc;
-            int from;
-            int axes;
-        };
-        const family fams[] = {{TAVN_T_READ_2D_FF, img.desc_2d(), 2, 2},
-                               {TAVN_T_READ_3D_FF, img.desc_3d(), 3, 3},
-                               {TAVN_T_READ_2D_ARR_FF, img.desc_array(), 3, 2}};
-        for (const family& fam : fams)
-            for (int bits : lin_bits) {
-                const auto fn = tavn_host::as<tavn_read_ff_fn>(check::transposed(l)[fam.field + bits]);
-                const image_desc bad = spoil(fam.desc, fam.from);
+
+    const image_desc d2 = img.desc_2d(), bad2 = spoil(d2, 2);
+    for (bool transposed : {false, true})
+        for (bool linear : {false, true})
+            for (int bits : linear ? lin_bits : nearest_bits) {
+                const tavn_slot* t = transposed ? check::transposed(l) : check::interleaved(l);
+                const tavn_slot f4 = t[(transposed ? TAVN_T_READ4_2D_FF : TAVN_I_READ4_2D_FF) + bits];
                 for (int n = 0; n < 64; ++n) {
-                    float c[3];
-                    for (int k = 0; k < 3; ++k) {
-                        const float S = fam.desc.size[k];
-                        c[k] = (bits & 7) == 0 || k >= fam.axes ? gen.uniform(0.5f, S - 0.5f) : gen.any(bits & 8, S);
-                        if ((bits & 7) == 0 && (bits & 8) && k < fam.axes) c[k] /= S;
+                    float x[4], y[4];
+                    for (int k = 0; k < 4; ++k) {
+                        if ((bits & 7) == 0) {  // inside clamp_none's limits
+                            x[k] = gen.uniform(0.5f, d2.size[0] - 0.5f);
+                            y[k] = gen.uniform(0.5f, d2.size[1] - 0.5f);
+                            if (n % 2) x[k] = 1.5f + k, y[k] = 2.5f;
+                            if (bits & 8) x[k] /= d2.size[0], y[k] /= d2.size[1];
+                        } else {
+                            x[k] = gen.any(bits & 8, d2.size[0]);
+                            y[k] = gen.any(bits & 8, d2.size[1]);
+                        }
                     }
-                    const tavn_float4 in = {c[0], c[1], c[2], NAN};
-                    if (!same_bits(to_color(fn(&fam.desc, in)), to_color(fn(&bad, in))) && ++failures <= 10)
-                        ADD_FAILURE() << tavn_host::level_name(l) << " field " << fam.field << " bits " << bits
-                                      << " at (" << c[0] << ", " << c[1] << ", " << c[2] << ")";
+                    if (read4_bits(l, f4, transposed, d2, x, y) != read4_bits(l, f4, transposed, bad2, x, y) &&
+                        ++failures <= 10)
+                        ADD_FAILURE() << tavn_host::level_name(l) << " read4 bits " << bits
+                                      << (transposed ? " transposed" : "") << " x0 = " << x[0];
                 }
             }
-    }
+    struct family {
+        int field;
+        image_desc desc;
+        int from;
+        int axes;
+    };
+    const family fams[] = {{TAVN_T_READ_2D_FF, img.desc_2d(), 2, 2},
+                           {TAVN_T_READ_3D_FF, img.desc_3d(), 3, 3},
+                           {TAVN_T_READ_2D_ARR_FF, img.desc_array(), 3, 2}};
+    for (const family& fam : fams)
+        for (int bits : lin_bits) {
+            const auto fn = tavn_host::as<tavn_read_ff_fn>(check::transposed(l)[fam.field + bits]);
+            const image_desc bad = spoil(fam.desc, fam.from);
+            for (int n = 0; n < 64; ++n) {
+                float c[3];
+                for (int k = 0; k < 3; ++k) {
+                    const float S = fam.desc.size[k];
+                    c[k] = (bits & 7) == 0 || k >= fam.axes ? gen.uniform(0.5f, S - 0.5f) : gen.any(bits & 8, S);
+                    if ((bits & 7) == 0 && (bits & 8) && k < fam.axes) c[k] /= S;
+                }
+                const tavn_float4 in = {c[0], c[1], c[2], NAN};
+                if (!same_bits(to_color(fn(&fam.desc, in)), to_color(fn(&bad, in))) && ++failures <= 10)
+                    ADD_FAILURE() << tavn_host::level_name(l) << " field " << fam.field << " bits " << bits << " at ("
+                                  << c[0] << ", " << c[1] << ", " << c[2] << ")";
+            }
+        }
+
     EXPECT_EQ(failures, 0);
 }
 
 // One-pixel linear reads read no host table, but for the SSE3 image-array
 // reads' round_limit.
-TEST(HostTables, OnePixelLinearReadsReadNoEntry) {
+TEST_P(HostTables, OnePixelLinearReadsReadNoEntry) {
+    const level l = GetParam();
     image img(5, 4, 3, guard::before);
     fill_distinct(img);
     struct family {
@@ -364,35 +371,33 @@ TEST(HostTables, OnePixelLinearReadsReadNoEntry) {
     for (const family& fam : families) {
         const image_desc host = (img.*fam.desc)();
         const bool array = fam.field == TAVN_T_READ_2D_ARR_FF || fam.field == TAVN_T_READ_1D_ARR_FF;
-        for (level l : levels()) {
-            const fence_pair& fence = array && l == level::sse3 ? limit : none;
-            for (int bits : lin_bits) {
-                const auto fn = tavn_host::as<tavn_read_ff_fn>(check::transposed(l)[fam.field + bits]);
-                for (const auto& c : coords) {
-                    tavn_float4 in = {c[0], c[1], c[2], c[3]};
-                    if (bits & 8) in = tavn_float4{c[0] / host.size[0], c[1] / host.size[1], c[2], c[3]};
-                    if ((bits & 7) == 0) {  // clamp_none: inside its limits only
-                        bool inside =
-                            c[0] >= 0.5f && c[0] <= host.size[0] - 0.5f && c[1] >= 0.5f && c[1] <= host.size[1] - 0.5f;
-                        if (fam.field == TAVN_T_READ_3D_FF)
-                            inside = inside && c[2] >= 0.5f && c[2] <= host.size[2] - 0.5f;
-                        if (fam.field == TAVN_T_READ_3D_FF && (bits & 8)) in[2] = c[2] / host.size[2];
-                        if (!inside) continue;
-                    } else if (fam.field == TAVN_T_READ_3D_FF && (bits & 8)) {
-                        in[2] = c[2] / host.size[2];
-                    }
-                    const ref::color want = to_color(fn(&host, in));
-                    for (const fenced_consts* fc : {&fence.below, &fence.above}) {
-                        image_desc d = host;
-                        d.const_vectors = fc->table();
-                        d.mask_vectors = nullptr;
-                        ref::color got{};
-                        const bool bad = faults([&] { got = to_color(fn(&d, in)); });
-                        if ((bad || !same_bits(got, want)) && ++failures <= 10)
-                            ADD_FAILURE() << tavn_host::level_name(l) << " " << fam.name << " bits " << bits
-                                          << (bad ? " faulted" : " differs") << " at (" << c[0] << ", " << c[1] << ", "
-                                          << c[2] << ")";
-                    }
+
+        const fence_pair& fence = array && l == level::sse3 ? limit : none;
+        for (int bits : lin_bits) {
+            const auto fn = tavn_host::as<tavn_read_ff_fn>(check::transposed(l)[fam.field + bits]);
+            for (const auto& c : coords) {
+                tavn_float4 in = {c[0], c[1], c[2], c[3]};
+                if (bits & 8) in = tavn_float4{c[0] / host.size[0], c[1] / host.size[1], c[2], c[3]};
+                if ((bits & 7) == 0) {  // clamp_none: inside its limits only
+                    bool inside =
+                        c[0] >= 0.5f && c[0] <= host.size[0] - 0.5f && c[1] >= 0.5f && c[1] <= host.size[1] - 0.5f;
+                    if (fam.field == TAVN_T_READ_3D_FF) inside = inside && c[2] >= 0.5f && c[2] <= host.size[2] - 0.5f;
+                    if (fam.field == TAVN_T_READ_3D_FF && (bits & 8)) in[2] = c[2] / host.size[2];
+                    if (!inside) continue;
+                } else if (fam.field == TAVN_T_READ_3D_FF && (bits & 8)) {
+                    in[2] = c[2] / host.size[2];
+                }
+                const ref::color want = to_color(fn(&host, in));
+                for (const fenced_consts* fc : {&fence.below, &fence.above}) {
+                    image_desc d = host;
+                    d.const_vectors = fc->table();
+                    d.mask_vectors = nullptr;
+                    ref::color got{};
+                    const bool bad = faults([&] { got = to_color(fn(&d, in)); });
+                    if ((bad || !same_bits(got, want)) && ++failures <= 10)
+                        ADD_FAILURE() << tavn_host::level_name(l) << " " << fam.name << " bits " << bits
+                                      << (bad ? " faulted" : " differs") << " at (" << c[0] << ", " << c[1] << ", "
+                                      << c[2] << ")";
                 }
             }
         }

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "check.h"
+#include "levels.h"
 #include "ref_linear.h"
 #include "symbols.h"
 
@@ -118,30 +119,37 @@ const worked_case worked_2d[] = {
     {28, 0.0f, 0.125f, inf, 1.0f, {{0, 0, inf}, {4, 0, 5.0f}}},
 };
 
-TEST(BilinearRead, WorkedCases) {
+class BilinearRead : public check::by_level {};
+TAVN_LEVEL_SUITE(BilinearRead);
+
+TEST_P(BilinearRead, WorkedCases) {
+    const level l = GetParam();
     for (guard side : {guard::after, guard::before}) {
         image img(5, 4, 1, side);
-        for (level l : levels()) {
-            for (const worked_case& c : worked_2d) {
-                fill_5x4(img);
-                for (const pixel_override& p : c.p)
-                    if (p.v != 0.0f) img.set(p.x, p.y, 0, p.v);
-                const image_desc d = img.desc_2d();
-                const ref::color want{{c.r, 0.0f, 0.0f, c.a}};
-                const ref::color model = ref::read_bilinear_2d(d, c.bits, c.x, c.y);
-                EXPECT_TRUE(same_bits_nan_any(model, want)) << "reference at bits " << c.bits << ": " << show(model);
-                for (auto& [name, fn] : readers_2d(l, c.bits)) {
-                    ASSERT_NE(fn, nullptr) << name;
-                    const ref::color got = to_color(fn(&d, tavn_float4{c.x, c.y, nan_, nan_}));
-                    EXPECT_TRUE(same_bits_nan_any(got, want))
-                        << where(l, name, c.x, c.y) << " got " << show(got) << " want " << show(want);
-                }
+
+        for (const worked_case& c : worked_2d) {
+            fill_5x4(img);
+            for (const pixel_override& p : c.p)
+                if (p.v != 0.0f) img.set(p.x, p.y, 0, p.v);
+            const image_desc d = img.desc_2d();
+            const ref::color want{{c.r, 0.0f, 0.0f, c.a}};
+            const ref::color model = ref::read_bilinear_2d(d, c.bits, c.x, c.y);
+            EXPECT_TRUE(same_bits_nan_any(model, want)) << "reference at bits " << c.bits << ": " << show(model);
+            for (auto& [name, fn] : readers_2d(l, c.bits)) {
+                ASSERT_NE(fn, nullptr) << name;
+                const ref::color got = to_color(fn(&d, tavn_float4{c.x, c.y, nan_, nan_}));
+                EXPECT_TRUE(same_bits_nan_any(got, want))
+                    << where(l, name, c.x, c.y) << " got " << show(got) << " want " << show(want);
             }
         }
     }
 }
 
-TEST(LinearRead1D, WorkedCases) {
+class LinearRead1D : public check::by_level {};
+TAVN_LEVEL_SUITE(LinearRead1D);
+
+TEST_P(LinearRead1D, WorkedCases) {
+    const level l = GetParam();
     image img(5, 4);
     fill_5x4(img);
     const image_desc d2 = img.desc_2d(), d1 = img.desc_1d();
@@ -167,21 +175,20 @@ TEST(LinearRead1D, WorkedCases) {
         {25, &d1, 0.45f, -inf, 2.75f, 1.0f},
         {17, &d1, 4.75f, 1e30f, 3.75f, 0.75f},
     };
-    for (level l : levels())
-        for (const case_1d& c : cases) {
-            const ref::color want{{c.r, 0.0f, 0.0f, c.a}};
-            const ref::color model = ref::read_linear_1d(*c.d, c.bits, c.x, c.y);
-            EXPECT_TRUE(same_bits(model, want)) << "reference: " << show(model);
-            const ref::color got =
-                to_color(slot(l, TAVN_T_READ_1D_FF + c.bits)(c.d, tavn_float4{c.x, c.y, nan_, -1.0f}));
-            EXPECT_TRUE(same_bits(got, want))
-                << where(l, "1D " + std::to_string(c.bits), c.x, c.y) << " got " << show(got) << " want " << show(want);
-        }
+    for (const case_1d& c : cases) {
+        const ref::color want{{c.r, 0.0f, 0.0f, c.a}};
+        const ref::color model = ref::read_linear_1d(*c.d, c.bits, c.x, c.y);
+        EXPECT_TRUE(same_bits(model, want)) << "reference: " << show(model);
+        const ref::color got = to_color(slot(l, TAVN_T_READ_1D_FF + c.bits)(c.d, tavn_float4{c.x, c.y, nan_, -1.0f}));
+        EXPECT_TRUE(same_bits(got, want))
+            << where(l, "1D " + std::to_string(c.bits), c.x, c.y) << " got " << show(got) << " want " << show(want);
+    }
 }
 
 // Every read of this file, on random images and coordinates: each level
 // against the reference, and the levels against each other bit for bit (NaN payloads apart).
-TEST(BilinearRead, RandomAgainstReference) {
+TEST_P(BilinearRead, RandomAgainstReference) {
+    const level l = GetParam();
     std::mt19937 rng(1104);
     coords gen(7);
     int compared = 0;
@@ -201,24 +208,23 @@ TEST(BilinearRead, RandomAgainstReference) {
                 const tavn_float4 coord{s[0], s[1], gen.uniform(-9.0f, 9.0f), nan_};
                 const bool cmp = comparable(bits, s, 2);
                 const ref::color want = cmp ? ref::read_bilinear_2d(d, bits, s[0], s[1]) : ref::color{};
-                ref::color first{}, own_level{};
-                for (level l : levels())
-                    for (auto& [name, fn] : readers_2d(l, bits)) {
-                        const ref::color got = to_color(fn(&d, coord));
-                        if (l == levels()[0] && name == readers_2d(l, bits)[0].name) first = got;
-                        // every function of one level, the interleaved twin included, gives the same bits
-                        if (name == readers_2d(l, bits)[0].name) own_level = got;
-                        EXPECT_TRUE(same_bits(got, own_level)) << where(l, name, s[0], s[1]) << " differs from "
-                                                               << readers_2d(l, bits)[0].name << ": " << show(got);
-                        EXPECT_TRUE(same_bits_nan_any(got, first))
-                            << where(l, name, s[0], s[1]) << " levels differ: " << show(got) << " vs " << show(first);
-                        if (cmp) {
-                            ++compared;
-                            ASSERT_TRUE(same_bits_nan_any(got, want))
-                                << where(l, name, s[0], s[1]) << " " << w << "x" << h << " got " << show(got)
-                                << " want " << show(want);
-                        }
+                ref::color own_level{};
+                // the lowest level's first function
+                const ref::color first = to_color(readers_2d(levels().front(), bits)[0].fn(&d, coord));
+                for (auto& [name, fn] : readers_2d(l, bits)) {
+                    const ref::color got = to_color(fn(&d, coord));
+                    // every function of one level, the interleaved twin included, gives the same bits
+                    if (name == readers_2d(l, bits)[0].name) own_level = got;
+                    EXPECT_TRUE(same_bits(got, own_level)) << where(l, name, s[0], s[1]) << " differs from "
+                                                           << readers_2d(l, bits)[0].name << ": " << show(got);
+                    EXPECT_TRUE(same_bits_nan_any(got, first))
+                        << where(l, name, s[0], s[1]) << " levels differ: " << show(got) << " vs " << show(first);
+                    if (cmp) {
+                        ++compared;
+                        ASSERT_TRUE(same_bits_nan_any(got, want)) << where(l, name, s[0], s[1]) << " " << w << "x" << h
+                                                                  << " got " << show(got) << " want " << show(want);
                     }
+                }
             }
         }
         // the 1D reads on the 1D view (row pitch 0: any y is row 0)
@@ -226,11 +232,9 @@ TEST(BilinearRead, RandomAgainstReference) {
             for (int n = 0; n < 40; ++n) {
                 const float x = gen.any(bits & 8, d1.size[0]), y = gen.any(bits & 8, 1.0f);
                 const ref::color want = ref::read_linear_1d(d1, bits, x, y);
-                for (level l : levels()) {
-                    const ref::color got = to_color(slot(l, bits)(&d1, tavn_float4{x, y, nan_, inf}));
-                    ASSERT_TRUE(same_bits_nan_any(got, want)) << where(l, "1D " + std::to_string(bits), x, y) << " got "
-                                                              << show(got) << " want " << show(want);
-                }
+                const ref::color got = to_color(slot(l, bits)(&d1, tavn_float4{x, y, nan_, inf}));
+                ASSERT_TRUE(same_bits_nan_any(got, want))
+                    << where(l, "1D " + std::to_string(bits), x, y) << " got " << show(got) << " want " << show(want);
             }
         }
     }
@@ -238,7 +242,8 @@ TEST(BilinearRead, RandomAgainstReference) {
 }
 
 // Lanes 2 and 3 of coord and the descriptor's slice_pitch change nothing.
-TEST(BilinearRead, IgnoredLanesAndSlicePitch) {
+TEST_P(BilinearRead, IgnoredLanesAndSlicePitch) {
+    const level l = GetParam();
     std::mt19937 rng(42);
     coords gen(43);
     image img(6, 5);
@@ -247,28 +252,28 @@ TEST(BilinearRead, IgnoredLanesAndSlicePitch) {
     image_desc junk = d, junk1 = d1;
     junk.slice_pitch = junk1.slice_pitch = 0xDEADBEEF0123ull;
     const float lanes[] = {nan_, -inf, 1e30f, -7.0f, 0.5f};
-    for (level l : levels())
-        for (int bits : linear_bits)
-            for (int n = 0; n < 200; ++n) {
-                const float s[2] = {gen.any(bits & 8, 6.0f), gen.any(bits & 8, 5.0f)};
-                if (!callable(bits, s, d.size, 2)) continue;
-                const float z = lanes[rng() % 5], w = lanes[rng() % 5];
-                for (auto& [name, fn] : readers_2d(l, bits)) {
-                    const ref::color base = to_color(fn(&d, tavn_float4{s[0], s[1], 0.0f, 0.0f}));
-                    const ref::color other = to_color(fn(&junk, tavn_float4{s[0], s[1], z, w}));
-                    EXPECT_TRUE(same_bits(base, other)) << where(l, name, s[0], s[1]) << " lanes " << z << "," << w;
-                }
-                if (bits == 17 || bits == 25) {
-                    const ref::color base = to_color(slot(l, bits)(&d1, tavn_float4{s[0], s[1], 0.0f, 0.0f}));
-                    const ref::color other = to_color(slot(l, bits)(&junk1, tavn_float4{s[0], s[1], z, w}));
-                    EXPECT_TRUE(same_bits(base, other)) << where(l, "1D", s[0], s[1]) << " lanes " << z << "," << w;
-                }
+    for (int bits : linear_bits)
+        for (int n = 0; n < 200; ++n) {
+            const float s[2] = {gen.any(bits & 8, 6.0f), gen.any(bits & 8, 5.0f)};
+            if (!callable(bits, s, d.size, 2)) continue;
+            const float z = lanes[rng() % 5], w = lanes[rng() % 5];
+            for (auto& [name, fn] : readers_2d(l, bits)) {
+                const ref::color base = to_color(fn(&d, tavn_float4{s[0], s[1], 0.0f, 0.0f}));
+                const ref::color other = to_color(fn(&junk, tavn_float4{s[0], s[1], z, w}));
+                EXPECT_TRUE(same_bits(base, other)) << where(l, name, s[0], s[1]) << " lanes " << z << "," << w;
             }
+            if (bits == 17 || bits == 25) {
+                const ref::color base = to_color(slot(l, bits)(&d1, tavn_float4{s[0], s[1], 0.0f, 0.0f}));
+                const ref::color other = to_color(slot(l, bits)(&junk1, tavn_float4{s[0], s[1], z, w}));
+                EXPECT_TRUE(same_bits(base, other)) << where(l, "1D", s[0], s[1]) << " lanes " << z << "," << w;
+            }
+        }
 }
 
 // Images flush against a guard page on either side: no coordinate, however
 // far out, NaN or infinite, makes a non-clamp_none read leave the image.
-TEST(BilinearRead, GuardPagesWithExtremeCoordinates) {
+TEST_P(BilinearRead, GuardPagesWithExtremeCoordinates) {
+    const level l = GetParam();
     const float extreme[] = {nan_,           -nan_,         inf,         -inf,  1e30f,      -1e30f, 2147483648.0f,
                              -2147483648.0f, 4294967296.0f, 16777216.0f, -0.0f, below_half, 1.0f,   0.5f};
     for (guard side : {guard::after, guard::before})
@@ -278,27 +283,26 @@ TEST(BilinearRead, GuardPagesWithExtremeCoordinates) {
                 for (int y = 0; y < h; ++y)
                     for (int x = 0; x < w; ++x) img.set(x, y, 0, 2.0f + x + 8.0f * y);
                 const image_desc d = img.desc_2d(), d1 = img.desc_1d();
-                for (level l : levels())
-                    for (float x : extreme)
-                        for (float y : extreme) {
-                            for (int bits : linear_bits) {
-                                if ((bits & 7) == 0) continue;
-                                const float s[2] = {x, y};
-                                for (auto& [name, fn] : readers_2d(l, bits)) {
-                                    const ref::color got = to_color(fn(&d, tavn_float4{x, y, 0.0f, 0.0f}));
-                                    if (comparable(bits, s, 2)) {
-                                        const ref::color want = ref::read_bilinear_2d(d, bits, x, y);
-                                        EXPECT_TRUE(same_bits_nan_any(got, want))
-                                            << where(l, name, x, y) << " got " << show(got) << " want " << show(want);
-                                    }
+                for (float x : extreme)
+                    for (float y : extreme) {
+                        for (int bits : linear_bits) {
+                            if ((bits & 7) == 0) continue;
+                            const float s[2] = {x, y};
+                            for (auto& [name, fn] : readers_2d(l, bits)) {
+                                const ref::color got = to_color(fn(&d, tavn_float4{x, y, 0.0f, 0.0f}));
+                                if (comparable(bits, s, 2)) {
+                                    const ref::color want = ref::read_bilinear_2d(d, bits, x, y);
+                                    EXPECT_TRUE(same_bits_nan_any(got, want))
+                                        << where(l, name, x, y) << " got " << show(got) << " want " << show(want);
                                 }
                             }
-                            for (int bits : {17, 25}) {
-                                const ref::color got = to_color(slot(l, bits)(&d1, tavn_float4{x, y, 0.0f, 0.0f}));
-                                const ref::color want = ref::read_linear_1d(d1, bits, x, y);
-                                EXPECT_TRUE(same_bits_nan_any(got, want)) << where(l, "1D", x, y) << show(got);
-                            }
                         }
+                        for (int bits : {17, 25}) {
+                            const ref::color got = to_color(slot(l, bits)(&d1, tavn_float4{x, y, 0.0f, 0.0f}));
+                            const ref::color want = ref::read_linear_1d(d1, bits, x, y);
+                            EXPECT_TRUE(same_bits_nan_any(got, want)) << where(l, "1D", x, y) << show(got);
+                        }
+                    }
             }
 }
 
@@ -306,7 +310,8 @@ TEST(BilinearRead, GuardPagesWithExtremeCoordinates) {
 // reference computes in the same mode) and the repeating and clamping modes
 // stay inside the image: on an image of equal pixels with poisoned padding
 // the colour is that pixel's exactly.
-TEST(BilinearRead, RoundingModes) {
+TEST_P(BilinearRead, RoundingModes) {
+    const level l = GetParam();
     const int modes[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
     std::mt19937 rng(99);
     coords gen(100);
@@ -328,24 +333,23 @@ TEST(BilinearRead, RoundingModes) {
                     ASSERT_EQ(std::fesetround(mode), 0);
                     const bool cmp = comparable(bits, s, 2);
                     const ref::color want = cmp ? ref::read_bilinear_2d(d, bits, s[0], s[1]) : ref::color{};
-                    for (level l : levels())
-                        for (auto& [name, fn] : readers_2d(l, bits)) {
-                            const ref::color got = to_color(fn(&d, coord));
-                            const ref::color got_flat = to_color(fn(&df, coord));
-                            std::fesetround(FE_TONEAREST);
-                            if (cmp) {
-                                EXPECT_TRUE(same_colour(got, want, mode != FE_TONEAREST))
-                                    << where(l, name, s[0], s[1]) << " mode " << mode << " got " << show(got)
-                                    << " want " << show(want);
-                            }
-                            // by value: x - x is -0.0 when rounding down
-                            if (cmp && (bits & 7) != 1) {
-                                EXPECT_TRUE(got_flat.v[0] == 3.0f && got_flat.v[1] == 0.0f && got_flat.v[2] == 0.0f &&
-                                            got_flat.v[3] == 1.0f)
-                                    << where(l, name, s[0], s[1]) << " mode " << mode << " flat " << show(got_flat);
-                            }
-                            std::fesetround(mode);
+                    for (auto& [name, fn] : readers_2d(l, bits)) {
+                        const ref::color got = to_color(fn(&d, coord));
+                        const ref::color got_flat = to_color(fn(&df, coord));
+                        std::fesetround(FE_TONEAREST);
+                        if (cmp) {
+                            EXPECT_TRUE(same_colour(got, want, mode != FE_TONEAREST))
+                                << where(l, name, s[0], s[1]) << " mode " << mode << " got " << show(got) << " want "
+                                << show(want);
                         }
+                        // by value: x - x is -0.0 when rounding down
+                        if (cmp && (bits & 7) != 1) {
+                            EXPECT_TRUE(got_flat.v[0] == 3.0f && got_flat.v[1] == 0.0f && got_flat.v[2] == 0.0f &&
+                                        got_flat.v[3] == 1.0f)
+                                << where(l, name, s[0], s[1]) << " mode " << mode << " flat " << show(got_flat);
+                        }
+                        std::fesetround(mode);
+                    }
                 }
             }
         }
@@ -355,7 +359,8 @@ TEST(BilinearRead, RoundingModes) {
 
 // From an extent of 2^23 on, c - 0.5 can round up to the extent itself: the
 // clamping and repeating modes must still read only pixels of the image.
-TEST(BilinearRead, ExtentBeyond2p23StaysInside) {
+TEST_P(BilinearRead, ExtentBeyond2p23StaysInside) {
+    const level l = GetParam();
     const int w = (1 << 23) + 2;  // even: S - 0.5 rounds to S
     image img(w, 1, 1, guard::after);
     img.set(0, 0, 0, 5.0f);
@@ -372,13 +377,12 @@ TEST(BilinearRead, ExtentBeyond2p23StaysInside) {
         {28, 1.0f, 0.5f, 7.0f}, {28, 3.0f, 0.5f, 7.0f},  {27, -std::ldexp(1.0f, -30), 0.5f, 5.0f},
         {17, S, 0.5f, 0.0f},    {18, 0.0f, 0.5f, 5.0f},
     };
-    for (level l : levels())
-        for (const huge_case& c : cases)
-            for (auto& [name, fn] : readers_2d(l, c.bits)) {
-                const ref::color got = to_color(fn(&d, tavn_float4{c.x, c.y, 0.0f, 0.0f}));
-                const ref::color want = c.r == 0.0f ? ref::border_color() : ref::channel_fill(c.r);
-                EXPECT_TRUE(same_bits(got, want)) << where(l, name, c.x, c.y) << " got " << show(got);
-            }
+    for (const huge_case& c : cases)
+        for (auto& [name, fn] : readers_2d(l, c.bits)) {
+            const ref::color got = to_color(fn(&d, tavn_float4{c.x, c.y, 0.0f, 0.0f}));
+            const ref::color want = c.r == 0.0f ? ref::border_color() : ref::channel_fill(c.r);
+            EXPECT_TRUE(same_bits(got, want)) << where(l, name, c.x, c.y) << " got " << show(got);
+        }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "check.h"
+#include "levels.h"
 
 using namespace check;
 using tavn_host::guard;
@@ -72,7 +73,11 @@ struct failure_log {
     bool more() { return ++count <= 20; }
 };
 
-TEST(NearestRandom, FloatCoordinatesOnEveryLevel) {
+class NearestRandom : public check::by_level {};
+TAVN_LEVEL_SUITE(NearestRandom);
+
+TEST_P(NearestRandom, FloatCoordinatesOnEveryLevel) {
+    const level l = GetParam();
     std::mt19937 rng(0x6e656172u);
     coords gen(0x31u);
     failure_log log;
@@ -98,7 +103,7 @@ TEST(NearestRandom, FloatCoordinatesOnEveryLevel) {
                                      : ref::read_nearest_3d(clean, bits, s[0], s[1], s[2]);
                 // unused lanes hold anything, NaN included
                 const tavn_float4 coord = {s[0], s[1], dims == 3 ? s[2] : from_bits(rng()), from_bits(rng())};
-                for (level l : levels()) {
+                {
                     const tavn_float4 got = tavn_host::as<tavn_read_ff_fn>(transposed(l)[field + bits])(&d, coord);
                     if (free_colour) continue;  // only: no fault outside the image
                     if (!same_bits(to_color(got), want) && log.more())
@@ -114,7 +119,8 @@ TEST(NearestRandom, FloatCoordinatesOnEveryLevel) {
     EXPECT_EQ(log.count, 0);
 }
 
-TEST(NearestRandom, IntegerCoordinatesOnEveryLevel) {
+TEST_P(NearestRandom, IntegerCoordinatesOnEveryLevel) {
+    const level l = GetParam();
     std::mt19937 rng(0x696e74u);
     coords gen(0x32u);
     failure_log log;
@@ -133,13 +139,11 @@ TEST(NearestRandom, IntegerCoordinatesOnEveryLevel) {
                 const ref::color want = ref::read_int_coord(clean, addr, dims, i[0], i[1], i[2]);
                 const tavn_int4 coord = {i[0], i[1], dims == 3 ? i[2] : static_cast<int32_t>(rng()),
                                          static_cast<int32_t>(rng())};
-                for (level l : levels()) {
-                    const tavn_float4 got = tavn_host::as<tavn_read_fi_fn>(transposed(l)[field + addr])(&d, coord);
-                    if (!same_bits(to_color(got), want) && log.more())
-                        ADD_FAILURE() << tavn_host::level_name(l) << " slot " << field + addr << " (" << i[0] << ", "
-                                      << i[1] << ", " << i[2] << ") got " << show(to_color(got)) << " want "
-                                      << show(want);
-                }
+
+                const tavn_float4 got = tavn_host::as<tavn_read_fi_fn>(transposed(l)[field + addr])(&d, coord);
+                if (!same_bits(to_color(got), want) && log.more())
+                    ADD_FAILURE() << tavn_host::level_name(l) << " slot " << field + addr << " (" << i[0] << ", "
+                                  << i[1] << ", " << i[2] << ") got " << show(to_color(got)) << " want " << show(want);
             }
         }
     }
@@ -150,7 +154,8 @@ TEST(NearestRandom, IntegerCoordinatesOnEveryLevel) {
 // mode: in every mode each read matches the reference run in that mode, and
 // with power-of-two extents (exact products) mirrored repeat, and repeat
 // at s >= 0, read the very pixel of the default mode.
-TEST(NearestRandom, RoundingModes) {
+TEST_P(NearestRandom, RoundingModes) {
+    const level l = GetParam();
     std::mt19937 rng(0x726f756eu);
     coords gen(0x33u);
     const int modes[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
@@ -174,22 +179,21 @@ TEST(NearestRandom, RoundingModes) {
                                                         : ref::read_nearest_3d(d, bits, s[0], s[1], s[2]);
                 bool mode_free = (bits & 7) == ref::clamp_mirrored_repeat;
                 if ((bits & 7) == ref::clamp_repeat) mode_free = s[0] >= 0 && s[1] >= 0 && s[2] >= 0;
-                for (level l : levels()) {
-                    const tavn_read_ff_fn f = tavn_host::as<tavn_read_ff_fn>(transposed(l)[field + bits]);
-                    for (int mode : modes) {
-                        std::fesetround(mode);
-                        const tavn_float4 got = f(&d, coord);
-                        const ref::color want = dims == 2 ? ref::read_nearest_2d(d, bits, s[0], s[1])
-                                                          : ref::read_nearest_3d(d, bits, s[0], s[1], s[2]);
-                        std::fesetround(FE_TONEAREST);
-                        const bool ok =
-                            same_bits(to_color(got), want) && (!mode_free || same_bits(to_color(got), by_default));
-                        if (!ok && log.more())
-                            ADD_FAILURE()
-                                << tavn_host::level_name(l) << " slot " << field + bits << " mode " << mode << " s=("
-                                << s[0] << ", " << s[1] << ", " << s[2] << ") got " << show(to_color(got)) << " want "
-                                << show(want) << " default " << show(by_default);
-                    }
+
+                const tavn_read_ff_fn f = tavn_host::as<tavn_read_ff_fn>(transposed(l)[field + bits]);
+                for (int mode : modes) {
+                    std::fesetround(mode);
+                    const tavn_float4 got = f(&d, coord);
+                    const ref::color want = dims == 2 ? ref::read_nearest_2d(d, bits, s[0], s[1])
+                                                      : ref::read_nearest_3d(d, bits, s[0], s[1], s[2]);
+                    std::fesetround(FE_TONEAREST);
+                    const bool ok =
+                        same_bits(to_color(got), want) && (!mode_free || same_bits(to_color(got), by_default));
+                    if (!ok && log.more())
+                        ADD_FAILURE() << tavn_host::level_name(l) << " slot " << field + bits << " mode " << mode
+                                      << " s=(" << s[0] << ", " << s[1] << ", " << s[2] << ") got "
+                                      << show(to_color(got)) << " want " << show(want) << " default "
+                                      << show(by_default);
                 }
             }
         }
@@ -199,7 +203,8 @@ TEST(NearestRandom, RoundingModes) {
 
 // 1D images through field 0: y = 0.0 at any height, and height 1 with row
 // pitch 0 and y anywhere in [0, 1): the result is that of x alone.
-TEST(NearestRandom, OneDimensionalImagesThroughFieldZero) {
+TEST_P(NearestRandom, OneDimensionalImagesThroughFieldZero) {
+    const level l = GetParam();
     std::mt19937 rng(0x31640000u);
     coords gen(0x34u);
     failure_log log;
@@ -222,15 +227,14 @@ TEST(NearestRandom, OneDimensionalImagesThroughFieldZero) {
                     const image_desc* d;
                     float y;
                 } calls[] = {{&tall, 0.0f}, {&one_row, 0.0f}, {&one_row, y_in_row}};
-                for (level l : levels())
-                    for (const auto& c : calls) {
-                        const tavn_float4 got = tavn_host::as<tavn_read_ff_fn>(transposed(l)[TAVN_T_READ_1D_FF + bits])(
-                            c.d, tavn_float4{x, c.y, from_bits(rng()), from_bits(rng())});
-                        if (!same_bits(to_color(got), want) && log.more())
-                            ADD_FAILURE() << tavn_host::level_name(l) << " slot " << bits << " width " << w
-                                          << " height " << c.d->size[1] << " x=" << x << " y=" << c.y << " got "
-                                          << show(to_color(got)) << " want " << show(want);
-                    }
+                for (const auto& c : calls) {
+                    const tavn_float4 got = tavn_host::as<tavn_read_ff_fn>(transposed(l)[TAVN_T_READ_1D_FF + bits])(
+                        c.d, tavn_float4{x, c.y, from_bits(rng()), from_bits(rng())});
+                    if (!same_bits(to_color(got), want) && log.more())
+                        ADD_FAILURE() << tavn_host::level_name(l) << " slot " << bits << " width " << w << " height "
+                                      << c.d->size[1] << " x=" << x << " y=" << c.y << " got " << show(to_color(got))
+                                      << " want " << show(want);
+                }
             }
         }
     }

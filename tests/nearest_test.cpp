@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "check.h"
+#include "levels.h"
 
 using namespace check;
 using tavn_host::image;
@@ -66,10 +67,14 @@ const axis_case axis_cases[] = {
     {12, 16777216.0f, 0},
 };
 
+class NearestRead : public check::by_level {};
+TAVN_LEVEL_SUITE(NearestRead);
+
 // Each case on every axis of an extent-4 image (x of 2D reads through
 // fields 512 and 0, x and y of 2D and 3D reads, z of 3D reads), the other
 // axes at pixel 1. Pixel (x, y, z) holds x + 10y + 100z.
-TEST(NearestRead, AxisEdgeCasesOnEveryLevel) {
+TEST_P(NearestRead, AxisEdgeCasesOnEveryLevel) {
+    const level l = GetParam();
     image img(4, 4, 4);
     for (int z = 0; z < 4; ++z)
         for (int y = 0; y < 4; ++y)
@@ -82,29 +87,29 @@ TEST(NearestRead, AxisEdgeCasesOnEveryLevel) {
         {TAVN_T_READ_3D_FF, 3, 0}, {TAVN_T_READ_3D_FF, 3, 1}, {TAVN_T_READ_3D_FF, 3, 2},
     };
     const float scale[3] = {1.0f, 10.0f, 100.0f};
-    for (level l : levels()) {
-        const tavn_slot* t = transposed(l);
-        for (const axis_case& c : axis_cases) {
-            for (const axis_read& r : reads) {
-                // pixel 1 on the other axes: its centre, 1.5 or 1.5 / 4 normalized
-                const float centre = (c.bits & 8) ? 0.375f : 1.5f;
-                tavn_float4 coord = {centre, centre, r.dims == 3 ? centre : nan_, nan_};
-                coord[r.axis] = c.s;
-                float v = 0.0f;
-                for (int k = 0; k < r.dims; ++k) v += scale[k] * (k == r.axis ? c.expect : 1);
-                const ref::color want = c.expect < 0 ? ref::border_color() : ref::channel_fill(v);
-                const image_desc& d = r.dims == 2 ? d2 : d3;
-                tavn_float4 got = tavn_host::as<tavn_read_ff_fn>(t[r.field + c.bits])(&d, coord);
-                EXPECT_TRUE(same_bits(to_color(got), want))
-                    << tavn_host::level_name(l) << " slot " << r.field + c.bits << " axis " << r.axis << " s=" << c.s
-                    << " got " << show(to_color(got)) << " want " << show(want);
-            }
+
+    const tavn_slot* t = transposed(l);
+    for (const axis_case& c : axis_cases) {
+        for (const axis_read& r : reads) {
+            // pixel 1 on the other axes: its centre, 1.5 or 1.5 / 4 normalized
+            const float centre = (c.bits & 8) ? 0.375f : 1.5f;
+            tavn_float4 coord = {centre, centre, r.dims == 3 ? centre : nan_, nan_};
+            coord[r.axis] = c.s;
+            float v = 0.0f;
+            for (int k = 0; k < r.dims; ++k) v += scale[k] * (k == r.axis ? c.expect : 1);
+            const ref::color want = c.expect < 0 ? ref::border_color() : ref::channel_fill(v);
+            const image_desc& d = r.dims == 2 ? d2 : d3;
+            tavn_float4 got = tavn_host::as<tavn_read_ff_fn>(t[r.field + c.bits])(&d, coord);
+            EXPECT_TRUE(same_bits(to_color(got), want))
+                << tavn_host::level_name(l) << " slot " << r.field + c.bits << " axis " << r.axis << " s=" << c.s
+                << " got " << show(to_color(got)) << " want " << show(want);
         }
     }
 }
 
 // Integer coordinates on a 4 x 3 image.
-TEST(NearestRead, IntegerCoordinates) {
+TEST_P(NearestRead, IntegerCoordinates) {
+    const level l = GetParam();
     image img(4, 3, 2);
     fill_distinct(img);
     const image_desc d2 = img.desc_2d(), d3 = img.desc_3d();
@@ -125,18 +130,17 @@ TEST(NearestRead, IntegerCoordinates) {
         {2, 2, INT32_MIN, INT32_MAX, 0},
         {1, 2, INT32_MIN, 0, 0},
     };
-    for (level l : levels()) {
-        const tavn_slot* t = transposed(l);
-        for (const fi_case& c : cases) {
-            const image_desc& d = c.dims == 2 ? d2 : d3;
-            const int field = c.dims == 2 ? TAVN_T_READ_2D_FI : TAVN_T_READ_3D_FI;
-            // lanes beyond the image kind hold junk
-            tavn_int4 coord = {c.x, c.y, c.dims == 3 ? c.z : INT32_MIN, -7};
-            tavn_float4 got = tavn_host::as<tavn_read_fi_fn>(t[field + c.addr])(&d, coord);
-            ref::color want = ref::read_int_coord(d, c.addr, c.dims, c.x, c.y, c.z);
-            EXPECT_TRUE(same_bits(to_color(got), want)) << tavn_host::level_name(l) << " addr " << c.addr << " dims "
-                                                        << c.dims << " (" << c.x << "," << c.y << "," << c.z << ")";
-        }
+
+    const tavn_slot* t = transposed(l);
+    for (const fi_case& c : cases) {
+        const image_desc& d = c.dims == 2 ? d2 : d3;
+        const int field = c.dims == 2 ? TAVN_T_READ_2D_FI : TAVN_T_READ_3D_FI;
+        // lanes beyond the image kind hold junk
+        tavn_int4 coord = {c.x, c.y, c.dims == 3 ? c.z : INT32_MIN, -7};
+        tavn_float4 got = tavn_host::as<tavn_read_fi_fn>(t[field + c.addr])(&d, coord);
+        ref::color want = ref::read_int_coord(d, c.addr, c.dims, c.x, c.y, c.z);
+        EXPECT_TRUE(same_bits(to_color(got), want)) << tavn_host::level_name(l) << " addr " << c.addr << " dims "
+                                                    << c.dims << " (" << c.x << "," << c.y << "," << c.z << ")";
     }
 }
 

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <limits>
 
+#include "levels.h"
 #include "read4_check.h"
+#include "read4_random.h"
 
 using namespace check;
 using read4::lanes;
@@ -48,10 +50,14 @@ const worked_case worked[] = {
     {28, 1.25f, 0.375f, 14.25f, 1.0f},  {28, 0.75f, 0.375f, 14.25f, 1.0f},
 };
 
+class Read4Linear : public check::by_level {};
+TAVN_LEVEL_SUITE(Read4Linear);
+
 // Each worked case in each lane, the other lanes elsewhere in the image:
 // the case lane must give the worked value, the others their one-pixel
 // colours.
-TEST(Read4Linear, WorkedExamplesInEveryLane) {
+TEST_P(Read4Linear, WorkedExamplesInEveryLane) {
+    const level l = GetParam();
     for (guard side : {guard::after, guard::before}) {
         image img(5, 4, 1, side);
         for (int y = 0; y < 4; ++y)
@@ -72,9 +78,8 @@ TEST(Read4Linear, WorkedExamplesInEveryLane) {
                         want.c[k] = here ? ref::color{{c.r, 0.0f, 0.0f, c.a}}
                                          : ref::read_linear_2d(d, c.bits, in.x[k], in.y[k]);
                     }
-                    for (level l : levels())
-                        ASSERT_TRUE(read4::both_layouts_agree(l, c.bits, d, in, want, false))
-                            << "case (" << c.x << ", " << c.y << ")";
+                    ASSERT_TRUE(read4::both_layouts_agree(l, c.bits, d, in, want, false))
+                        << "case (" << c.x << ", " << c.y << ")";
                 }
     }
 }
@@ -156,38 +161,35 @@ struct linear_gen {
     }
 };
 
-struct image_shape {
-    int w, h;
-    size_t pitch;  // 0: packed
-};
+using image_shape = differential::shape;
 const image_shape shapes[] = {{1, 1, 0},  {1, 6, 0},  {6, 1, 0},    {2, 2, 0}, {4, 4, 0},
                               {9, 3, 40}, {33, 9, 0}, {5, 5, 4096}, {17, 2, 0}};
 
+const std::vector<int> samplers(std::begin(linear_bits), std::end(linear_bits));
+
 // Every path against the general per-lane computation, pixel values with
 // -0.0, infinities, NaNs and subnormals, bit for bit but for NaN payloads.
-TEST(Read4Linear, EveryPathAgreesWithReferenceOnEveryLevel) {
+TEST_P(Read4Linear, EveryPathAgreesWithReferenceOnEveryLevel) {
     std::mt19937 pix(7);
-    uint32_t seed = 1;
-    for (const image_shape& sh : shapes)
-        for (guard side : {guard::after, guard::before}) {
-            image img(sh.w, sh.h, 1, side, sh.pitch);
-            read4::fill(img, pix, true);
-            const image_desc d = img.desc_2d();
-            for (int bits : linear_bits) {
-                linear_gen g(seed++);
-                for (int n = 0; n < 500; ++n) {
-                    const lanes in = g.make(bits, d.size[0], d.size[1]);
-                    const ref::colors4 want = ref::read4_linear(d, bits, in.x, in.y);
-                    for (level l : levels()) ASSERT_TRUE(read4::both_layouts_agree(l, bits, d, in, want, true));
-                }
-            }
-        }
+    const auto fill = [&](image& img) { read4::fill(img, pix, true); };
+    read4::random_cases<linear_gen>(GetParam(), {{std::begin(shapes), std::end(shapes)}, samplers, fill}, 500,
+                                    ref::read4_linear, true);
+}
+
+// The same at row pitches off the 4-byte grid: no pixel is read as an
+// aligned float.
+TEST_P(Read4Linear, EveryPathAgreesAtRowPitchesOffTheFloatGrid) {
+    std::mt19937 pix(8);
+    const auto fill = [&](image& img) { differential::fill_bits(img, pix, true); };
+    read4::random_cases<linear_gen>(GetParam(), {differential::off_grid_shapes(), samplers, fill}, 100,
+                                    ref::read4_linear, true);
 }
 
 // With finite pixel values other than -0.0, each lane is the one-pixel
 // bilinear read at its coordinates (NaN payloads apart), and lanes are
 // independent.
-TEST(Read4Linear, LanesAreFourOnePixelReads) {
+TEST_P(Read4Linear, LanesAreFourOnePixelReads) {
+    const level l = GetParam();
     std::mt19937 pix(9);
     const int perms[][4] = {{1, 2, 3, 0}, {3, 2, 1, 0}, {2, 2, 2, 2}};
     for (const image_shape& sh : {image_shape{1, 1, 0}, image_shape{7, 5, 0}, image_shape{3, 8, 0}})
@@ -204,19 +206,18 @@ TEST(Read4Linear, LanesAreFourOnePixelReads) {
                         want.free[k] = ref::lane_is_free(d, bits, in.x[k], in.y[k]);
                         if (!want.free[k]) want.c[k] = ref::read_linear_2d(d, bits, in.x[k], in.y[k]);
                     }
-                    for (level l : levels()) {
-                        ASSERT_TRUE(read4::both_layouts_agree(l, bits, d, in, want, true));
-                        for (const auto& p : perms) {
-                            lanes q;
-                            ref::colors4 pw{};
-                            for (int k = 0; k < 4; ++k) {
-                                q.x[k] = in.x[p[k]];
-                                q.y[k] = in.y[p[k]];
-                                pw.c[k] = want.c[p[k]];
-                                pw.free[k] = want.free[p[k]];
-                            }
-                            ASSERT_TRUE(read4::both_layouts_agree(l, bits, d, q, pw, true));
+
+                    ASSERT_TRUE(read4::both_layouts_agree(l, bits, d, in, want, true));
+                    for (const auto& p : perms) {
+                        lanes q;
+                        ref::colors4 pw{};
+                        for (int k = 0; k < 4; ++k) {
+                            q.x[k] = in.x[p[k]];
+                            q.y[k] = in.y[p[k]];
+                            pw.c[k] = want.c[p[k]];
+                            pw.free[k] = want.free[p[k]];
                         }
+                        ASSERT_TRUE(read4::both_layouts_agree(l, bits, d, q, pw, true));
                     }
                 }
             }
@@ -226,7 +227,8 @@ TEST(Read4Linear, LanesAreFourOnePixelReads) {
 // Coordinates without taps (NaN, infinities) and huge ones, on tiny images
 // fenced on either side: only the image is read, and the lanes with a
 // fixed colour match the reference.
-TEST(Read4Linear, SpecialCoordinatesStayInsideTheImage) {
+TEST_P(Read4Linear, SpecialCoordinatesStayInsideTheImage) {
+    const level l = GetParam();
     const float specials[] = {nan_,        inf,        -inf,      1e30f, -1e30f, 2147483648.0f, -2147483904.0f,
                               16777216.0f, 8388609.0f, -0x1p-30f, 1.0f,  -0.0f,  0.5f,          0.25f};
     std::mt19937 rng(5);
@@ -247,7 +249,7 @@ TEST(Read4Linear, SpecialCoordinatesStayInsideTheImage) {
                         if (shared == 1) in.y[k] = 0.5f / d.size[1] * (normalized(bits) ? 1.0f : d.size[1]);
                     }
                     const ref::colors4 want = ref::read4_linear(d, bits, in.x, in.y);
-                    for (level l : levels()) ASSERT_TRUE(read4::both_layouts_agree(l, bits, d, in, want, true));
+                    ASSERT_TRUE(read4::both_layouts_agree(l, bits, d, in, want, true));
                 }
         }
 }
@@ -256,7 +258,8 @@ TEST(Read4Linear, SpecialCoordinatesStayInsideTheImage) {
 // every rounding mode: R and A agree with the reference run in that mode.
 // (G and B are 0 as constants; a blend of zeros in a downward mode would
 // give -0.0 there, and results are fixed for the default mode only.)
-TEST(Read4Linear, WrappingUnderEveryRoundingMode) {
+TEST_P(Read4Linear, WrappingUnderEveryRoundingMode) {
+    const level l = GetParam();
     std::mt19937 pix(3);
     image img(7, 5, 1, guard::after);
     read4::fill(img, pix, false);
@@ -270,10 +273,10 @@ TEST(Read4Linear, WrappingUnderEveryRoundingMode) {
                 ref::colors4 want = ref::read4_linear(d, bits, in.x, in.y);
                 ref::colors4 got[3 * 2];
                 int calls = 0;
-                for (level l : levels()) {
-                    got[calls++] = read4::call(l, bits, d, in);
-                    got[calls++] = read4::call_transposed(l, bits, d, in);
-                }
+
+                got[calls++] = read4::call(l, bits, d, in);
+                got[calls++] = read4::call_transposed(l, bits, d, in);
+
                 std::fesetround(FE_TONEAREST);
                 for (int c = 0; c < calls; ++c)
                     for (int k = 0; k < 4; ++k) {

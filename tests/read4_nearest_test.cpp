@@ -5,7 +5,9 @@
 #include <cmath>
 #include <limits>
 
+#include "levels.h"
 #include "read4_check.h"
+#include "read4_random.h"
 
 using namespace check;
 using read4::lanes;
@@ -89,34 +91,37 @@ const axis_case axis_cases[] = {
     {12, 16777216.0f, 0},
 };
 
+class Read4Nearest : public check::by_level {};
+TAVN_LEVEL_SUITE(Read4Nearest);
+
 // Each case in each lane of x (and then of y) on a 4 x 4 image; the other
 // lanes sit on pixel centres k, so a case that lands on column k also takes
 // row_run. Expected values come from the table, not from the reference.
-TEST(Read4Nearest, EdgeCasesInEveryLaneAndAxis) {
+TEST_P(Read4Nearest, EdgeCasesInEveryLaneAndAxis) {
+    const level l = GetParam();
     for (guard side : {guard::after, guard::before}) {
         image img(4, 4, 1, side);
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 4; ++x) img.set(x, y, 0, 1.0f + x + 10.0f * y);
         const image_desc d = img.desc_2d();
-        for (level l : levels())
-            for (const axis_case& c : axis_cases)
-                for (int axis = 0; axis < 2; ++axis)
-                    for (int lane = 0; lane < 4; ++lane) {
-                        const float fixed = normalized(c.bits) ? 0.625f : 2.5f;  // index 2
-                        lanes in;
-                        ref::colors4 want{};
-                        for (int k = 0; k < 4; ++k) {
-                            const float centre = normalized(c.bits) ? (k + 0.5f) / 4 : k + 0.5f;
-                            const float s = k == lane ? c.s : centre;
-                            const int idx = k == lane ? c.expect : k;
-                            (axis == 0 ? in.x : in.y)[k] = s;
-                            (axis == 0 ? in.y : in.x)[k] = fixed;
-                            const int col = axis == 0 ? idx : 2, row = axis == 0 ? 2 : idx;
-                            want.c[k] = idx < 0 ? ref::border_color() : ref::channel_fill(1.0f + col + 10.0f * row);
-                        }
-                        ASSERT_TRUE(read4::both_layouts_agree(l, c.bits, d, in, want, false))
-                            << "case s=" << c.s << " axis " << axis;
+        for (const axis_case& c : axis_cases)
+            for (int axis = 0; axis < 2; ++axis)
+                for (int lane = 0; lane < 4; ++lane) {
+                    const float fixed = normalized(c.bits) ? 0.625f : 2.5f;  // index 2
+                    lanes in;
+                    ref::colors4 want{};
+                    for (int k = 0; k < 4; ++k) {
+                        const float centre = normalized(c.bits) ? (k + 0.5f) / 4 : k + 0.5f;
+                        const float s = k == lane ? c.s : centre;
+                        const int idx = k == lane ? c.expect : k;
+                        (axis == 0 ? in.x : in.y)[k] = s;
+                        (axis == 0 ? in.y : in.x)[k] = fixed;
+                        const int col = axis == 0 ? idx : 2, row = axis == 0 ? 2 : idx;
+                        want.c[k] = idx < 0 ? ref::border_color() : ref::channel_fill(1.0f + col + 10.0f * row);
                     }
+                    ASSERT_TRUE(read4::both_layouts_agree(l, c.bits, d, in, want, false))
+                        << "case s=" << c.s << " axis " << axis;
+                }
     }
 }
 
@@ -172,34 +177,31 @@ struct nearest_gen {
     }
 };
 
-struct image_shape {
-    int w, h;
-    size_t pitch;  // 0: packed
-};
+using image_shape = differential::shape;
 const image_shape shapes[] = {{1, 1, 0}, {1, 6, 0}, {6, 1, 0}, {4, 4, 0}, {7, 3, 40}, {33, 9, 0}, {5, 5, 4096}};
 
-TEST(Read4Nearest, EveryPathAgreesWithReferenceOnEveryLevel) {
+const std::vector<int> samplers(std::begin(nearest_bits), std::end(nearest_bits));
+
+TEST_P(Read4Nearest, EveryPathAgreesWithReferenceOnEveryLevel) {
     std::mt19937 pix(7);
-    uint32_t seed = 1;
-    for (const image_shape& sh : shapes)
-        for (guard side : {guard::after, guard::before}) {
-            image img(sh.w, sh.h, 1, side, sh.pitch);
-            read4::fill(img, pix, true);
-            const image_desc d = img.desc_2d();
-            for (int bits : nearest_bits) {
-                nearest_gen g(seed++);
-                for (int n = 0; n < 400; ++n) {
-                    const lanes in = g.make(bits, d.size[0], d.size[1]);
-                    const ref::colors4 want = ref::read4_nearest(d, bits, in.x, in.y);
-                    for (level l : levels()) ASSERT_TRUE(read4::both_layouts_agree(l, bits, d, in, want, false));
-                }
-            }
-        }
+    const auto fill = [&](image& img) { read4::fill(img, pix, true); };
+    read4::random_cases<nearest_gen>(GetParam(), {{std::begin(shapes), std::end(shapes)}, samplers, fill}, 400,
+                                     ref::read4_nearest, false);
+}
+
+// The same at row pitches off the 4-byte grid: no pixel is read as an
+// aligned float.
+TEST_P(Read4Nearest, EveryPathAgreesAtRowPitchesOffTheFloatGrid) {
+    std::mt19937 pix(8);
+    const auto fill = [&](image& img) { differential::fill_bits(img, pix, true); };
+    read4::random_cases<nearest_gen>(GetParam(), {differential::off_grid_shapes(), samplers, fill}, 100,
+                                     ref::read4_nearest, false);
 }
 
 // Permuting the lanes permutes the colours; four equal lanes give four
 // equal colours, whatever the pixel values.
-TEST(Read4Nearest, LanesAreIndependent) {
+TEST_P(Read4Nearest, LanesAreIndependent) {
+    const level l = GetParam();
     std::mt19937 pix(11);
     image img(9, 5);
     read4::fill(img, pix, true);
@@ -209,18 +211,17 @@ TEST(Read4Nearest, LanesAreIndependent) {
     for (int bits : nearest_bits)
         for (int n = 0; n < 200; ++n) {
             const lanes in = g.make(bits, d.size[0], d.size[1]);
-            for (level l : levels()) {
-                const ref::colors4 base = read4::call(l, bits, d, in);
-                for (const auto& p : perms) {
-                    lanes q;
-                    ref::colors4 want{};
-                    for (int k = 0; k < 4; ++k) {
-                        q.x[k] = in.x[p[k]];
-                        q.y[k] = in.y[p[k]];
-                        want.c[k] = base.c[p[k]];
-                    }
-                    ASSERT_TRUE(read4::both_layouts_agree(l, bits, d, q, want, false));
+
+            const ref::colors4 base = read4::call(l, bits, d, in);
+            for (const auto& p : perms) {
+                lanes q;
+                ref::colors4 want{};
+                for (int k = 0; k < 4; ++k) {
+                    q.x[k] = in.x[p[k]];
+                    q.y[k] = in.y[p[k]];
+                    want.c[k] = base.c[p[k]];
                 }
+                ASSERT_TRUE(read4::both_layouts_agree(l, bits, d, q, want, false));
             }
         }
 }
@@ -228,7 +229,8 @@ TEST(Read4Nearest, LanesAreIndependent) {
 // Coordinates without an index (NaN, infinities) and huge ones on tiny
 // images fenced on either side: only the image is read, and every lane
 // whose colour is fixed matches the reference.
-TEST(Read4Nearest, SpecialCoordinatesStayInsideTheImage) {
+TEST_P(Read4Nearest, SpecialCoordinatesStayInsideTheImage) {
+    const level l = GetParam();
     const float specials[] = {
         nan_, inf,  -inf, 1e30f, -1e30f, 2147483648.0f, -2147483904.0f, 16777216.0f, 8388609.0f, -std::ldexp(1.0f, -30),
         1.0f, -0.0f};
@@ -247,14 +249,15 @@ TEST(Read4Nearest, SpecialCoordinatesStayInsideTheImage) {
                         in.y[k] = (n & 1) ? in.x[k] : specials[rng() % std::size(specials)];
                     }
                     const ref::colors4 want = ref::read4_nearest(d, bits, in.x, in.y);
-                    for (level l : levels()) ASSERT_TRUE(read4::both_layouts_agree(l, bits, d, in, want, false));
+                    ASSERT_TRUE(read4::both_layouts_agree(l, bits, d, in, want, false));
                 }
         }
 }
 
 // Repeat and mirrored repeat select their pixels the same way in every
 // rounding mode of the thread.
-TEST(Read4Nearest, WrappingUnderEveryRoundingMode) {
+TEST_P(Read4Nearest, WrappingUnderEveryRoundingMode) {
+    const level l = GetParam();
     std::mt19937 pix(3);
     image img(7, 5, 1, guard::after);
     read4::fill(img, pix, false);
@@ -266,13 +269,13 @@ TEST(Read4Nearest, WrappingUnderEveryRoundingMode) {
                 const lanes in = g.make(bits, d.size[0], d.size[1]);
                 std::fesetround(mode);
                 const ref::colors4 want = ref::read4_nearest(d, bits, in.x, in.y);
-                for (level l : levels()) {
-                    const ::testing::AssertionResult r = read4::both_layouts_agree(l, bits, d, in, want, false);
-                    if (!r) {
-                        std::fesetround(FE_TONEAREST);
-                        FAIL() << "rounding mode " << mode << ": " << r.message();
-                    }
+
+                const ::testing::AssertionResult r = read4::both_layouts_agree(l, bits, d, in, want, false);
+                if (!r) {
+                    std::fesetround(FE_TONEAREST);
+                    FAIL() << "rounding mode " << mode << ": " << r.message();
                 }
+
                 std::fesetround(FE_TONEAREST);
             }
     }

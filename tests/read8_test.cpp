@@ -9,6 +9,7 @@
 #include <new>
 
 #include "check.h"
+#include "levels.h"
 
 using namespace check;
 using tavn_host::guard;
@@ -109,31 +110,34 @@ float coordinate(coords& gen, int b, float W) {
 // Runs `body` for every served sampler of every level and layout whose
 // four-wide read exists; counts the ones still pending.
 template <class F>
-int for_each_built(F body) {
+int for_each_built(level l, F body) {
     int ran = 0;
-    for (level l : levels())
-        for (const layout& lay : layouts)
-            for (int b : served) {
-                const tavn_slot f8 = table(l, lay)[lay.field8 + b], f4 = table(l, lay)[lay.field4 + b];
-                EXPECT_NE(f8, nullptr) << tavn_host::level_name(l) << " " << lay.name << " read8 bits " << b;
-                if (!f8 || !f4) continue;
-                body(l, lay, b);
-                ++ran;
-            }
+    for (const layout& lay : layouts)
+        for (int b : served) {
+            const tavn_slot f8 = table(l, lay)[lay.field8 + b], f4 = table(l, lay)[lay.field4 + b];
+            EXPECT_NE(f8, nullptr) << tavn_host::level_name(l) << " " << lay.name << " read8 bits " << b;
+            if (!f8 || !f4) continue;
+            body(l, lay, b);
+            ++ran;
+        }
     return ran;
 }
+
+class Read8 : public check::by_level {};
+TAVN_LEVEL_SUITE(Read8);
 
 // Each half equals its own four-wide read: scattered lanes, a row run in
 // one half and scattered lanes in the other, a run that crosses lanes 3
 // and 4, and halves that repeat each other.
-TEST(Read8, HalvesAreTheirFourWideReads) {
+TEST_P(Read8, HalvesAreTheirFourWideReads) {
+    const level l = GetParam();
     std::mt19937 rng(0x72656138u);
     coords gen(0x38u);
     image after(11, 7, 1, guard::after), before(11, 7, 1, guard::before);
     fill_distinct(after);
     fill_distinct(before);
     int failures = 0;
-    const int ran = for_each_built([&](level l, const layout& lay, int b) {
+    const int ran = for_each_built(l, [&](level l, const layout& lay, int b) {
         for (const image* img : {&after, &before}) {
             const image_desc d = img->desc_2d();
             const float W = d.size[0], H = d.size[1], norm = (b & 8) ? 1.0f : 0.0f;
@@ -183,11 +187,12 @@ TEST(Read8, HalvesAreTheirFourWideReads) {
 
 // Under clamp to border an outside lane is (0, 0, 0, 0), A included, in
 // both layouts.
-TEST(Read8, OutsideLanesAreTransparentBlack) {
+TEST_P(Read8, OutsideLanesAreTransparentBlack) {
+    const level l = GetParam();
     image img(6, 5, 1, guard::after);
     fill_distinct(img);
     const image_desc d = img.desc_2d();
-    const int ran = for_each_built([&](level l, const layout& lay, int b) {
+    const int ran = for_each_built(l, [&](level l, const layout& lay, int b) {
         if ((b & 7) != 1) return;
         const float n = (b & 8) ? 1.0f / 6.0f : 1.0f, m = (b & 8) ? 1.0f / 5.0f : 1.0f;
         const float x[8] = {1.5f * n, 2.5f * n, 3.5f * n, 4.5f * n, -3.0f * n, 9.0f * n, 2.5f * n, -50.0f * n};
@@ -206,12 +211,13 @@ TEST(Read8, OutsideLanesAreTransparentBlack) {
 
 // The result block: written through the caller's 32-byte aligned pointer,
 // all 128 bytes, nothing around it (the block sits against a guard page).
-TEST(Read8, BlockIsAlignedAndFullyWritten) {
+TEST_P(Read8, BlockIsAlignedAndFullyWritten) {
+    const level l = GetParam();
     image img(9, 4, 1, guard::before);
     fill_distinct(img);
     const image_desc d = img.desc_2d();
     const uint32_t untouched = 0x7F800001u;  // a signalling NaN no pixel here holds
-    const int ran = for_each_built([&](level l, const layout& lay, int b) {
+    const int ran = for_each_built(l, [&](level l, const layout& lay, int b) {
         for (guard side : {guard::after, guard::before}) {
             tavn_host::guarded_bytes mem(128, side);
             ASSERT_EQ(reinterpret_cast<uintptr_t>(mem.data()) % 32, 0u);
@@ -239,23 +245,23 @@ TEST(Read8, BlockIsAlignedAndFullyWritten) {
 // The eight-wide fields follow the four-wide fields of the same table: an
 // illegal mode where they hold one (the very same function), a read where
 // they serve the sampler.
-TEST(Read8, FieldsMirrorTheFourWideFields) {
-    for (level l : tavn_host::all_levels)
-        for (const layout& lay : layouts) {
-            const tavn_slot* t = lay.transposed ? tavn_host::default_library().transposed(l)
-                                                : tavn_host::default_library().interleaved(l);
-            for (int b = 0; b < 256; ++b) {
-                const bool serves = std::find(std::begin(served), std::end(served), b) != std::end(served);
-                const tavn_slot f4 = t[lay.field4 + b], f8 = t[lay.field8 + b];
-                if (serves) {
-                    EXPECT_NE(f8, nullptr) << tavn_host::level_name(l) << " " << lay.name << " bits " << b;
-                    EXPECT_NE(f8, f4) << tavn_host::level_name(l) << " " << lay.name << " bits " << b;
-                } else {
-                    EXPECT_NE(f4, nullptr) << tavn_host::level_name(l) << " " << lay.name << " bits " << b;
-                    EXPECT_EQ(f8, f4) << tavn_host::level_name(l) << " " << lay.name << " bits " << b;
-                }
+TEST_P(Read8, FieldsMirrorTheFourWideFields) {
+    const level l = GetParam();
+    for (const layout& lay : layouts) {
+        const tavn_slot* t =
+            lay.transposed ? tavn_host::default_library().transposed(l) : tavn_host::default_library().interleaved(l);
+        for (int b = 0; b < 256; ++b) {
+            const bool serves = std::find(std::begin(served), std::end(served), b) != std::end(served);
+            const tavn_slot f4 = t[lay.field4 + b], f8 = t[lay.field8 + b];
+            if (serves) {
+                EXPECT_NE(f8, nullptr) << tavn_host::level_name(l) << " " << lay.name << " bits " << b;
+                EXPECT_NE(f8, f4) << tavn_host::level_name(l) << " " << lay.name << " bits " << b;
+            } else {
+                EXPECT_NE(f4, nullptr) << tavn_host::level_name(l) << " " << lay.name << " bits " << b;
+                EXPECT_EQ(f8, f4) << tavn_host::level_name(l) << " " << lay.name << " bits " << b;
             }
         }
+    }
 }
 
 }  // namespace

@@ -25,11 +25,12 @@ namespace {
 // function. A family is named by its field family, with the filter word for
 // sampler-indexed float families; a family missing here fails the test.
 const char* const built_families[] = {
-    "read_2d_ff", "read_1d_ff", "read_3d_ff", "read_2d_fi", "read_3d_fi", "read_2d_arr_ff", "read_1d_arr_ff", "read_2d_arr_fi",
-    "read_2d_ii", "read_2d_if", "read_3d_ii", "read_3d_if", "read_2d_arr_ii", "read_2d_arr_if", "read_2d_ui",
-    "read_2d_uf", "read_3d_ui", "read_3d_uf", "read_2d_arr_ui", "read_2d_arr_uf", "read4_2d_ff", "read8_2d_ff",
-    "write_2d_fi", "write4_2d_fi", "write_3d_fi", "write_array_2d_fi", "write_2d_ii", "write_3d_ii", "write_2d_ui",
-    "write_3d_ui", "convert_pixel", "write8_2d_fi", "write8_array_2d_fi", "read4_3d_ff", "read_array_2d_ff",
+    "read_2d_ff",     "read_1d_ff",        "read_3d_ff",         "read_2d_fi",  "read_3d_fi",       "read_2d_arr_ff",
+    "read_1d_arr_ff", "read_2d_arr_fi",    "read_2d_ii",         "read_2d_if",  "read_3d_ii",       "read_3d_if",
+    "read_2d_arr_ii", "read_2d_arr_if",    "read_2d_ui",         "read_2d_uf",  "read_3d_ui",       "read_3d_uf",
+    "read_2d_arr_ui", "read_2d_arr_uf",    "read4_2d_ff",        "read8_2d_ff", "write_2d_fi",      "write4_2d_fi",
+    "write_3d_fi",    "write_array_2d_fi", "write_2d_ii",        "write_3d_ii", "write_2d_ui",      "write_3d_ui",
+    "convert_pixel",  "write8_2d_fi",      "write8_array_2d_fi", "read4_3d_ff", "read_array_2d_ff",
 };
 
 // ---- the slot rules, written from the field layout and the reasons ----
@@ -243,8 +244,8 @@ TEST(Tables, EverySlotHoldsTheNamedFunction) {
                 const expected& e = want[s];
                 const void* p = reinterpret_cast<const void*>(t[s]);
                 const std::string where = tavn_host::table_name(l, transposed) + "[" + std::to_string(s) + "]";
-                EXPECT_TRUE(!e.reason.empty() || listed(built_families, std::size(built_families), e.family,
-                                                        e.field_family))
+                EXPECT_TRUE(!e.reason.empty() ||
+                            listed(built_families, std::size(built_families), e.family, e.field_family))
                     << where << ": " << e.name << " belongs to no family this test knows";
                 if (!p) {
                     ADD_FAILURE() << where << " is null, wants " << e.name;

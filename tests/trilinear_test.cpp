@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "check.h"
+#include "levels.h"
 #include "ref_linear.h"
 
 using namespace check;
@@ -53,7 +54,11 @@ const worked_case worked[] = {
     {24, {0.375f, 0.5f, 0.5f}, 112.0f, 1.0f, 0.0f, 0.0f},
 };
 
-TEST(TrilinearRead, WorkedCases) {
+class TrilinearRead : public check::by_level {};
+TAVN_LEVEL_SUITE(TrilinearRead);
+
+TEST_P(TrilinearRead, WorkedCases) {
+    const level l = GetParam();
     for (guard side : {guard::after, guard::before}) {
         image img(4, 3, 3, side);
         for (const worked_case& c : worked) {
@@ -66,10 +71,9 @@ TEST(TrilinearRead, WorkedCases) {
             const ref::color want{{c.r, 0.0f, 0.0f, c.a}};
             const ref::color model = ref::read_trilinear(d, c.bits, c.s[0], c.s[1], c.s[2]);
             EXPECT_TRUE(same_bits(model, want)) << "reference at bits " << c.bits << ": " << show(model);
-            for (level l : levels()) {
-                const ref::color got = to_color(read3(l, c.bits)(&d, tavn_float4{c.s[0], c.s[1], c.s[2], nan_}));
-                EXPECT_TRUE(same_bits(got, want)) << where(l, c.bits, c.s) << " got " << show(got);
-            }
+
+            const ref::color got = to_color(read3(l, c.bits)(&d, tavn_float4{c.s[0], c.s[1], c.s[2], nan_}));
+            EXPECT_TRUE(same_bits(got, want)) << where(l, c.bits, c.s) << " got " << show(got);
         }
     }
 }
@@ -78,7 +82,8 @@ TEST(TrilinearRead, WorkedCases) {
 // matter: every level against the reference and against each other; lane 3
 // never matters. Under every rounding mode the reads still match the
 // reference computed in that mode.
-TEST(TrilinearRead, RandomAgainstReference) {
+TEST_P(TrilinearRead, RandomAgainstReference) {
+    const level l = GetParam();
     std::mt19937 rng(1105);
     coords gen(11);
     const int modes[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
@@ -100,26 +105,21 @@ TEST(TrilinearRead, RandomAgainstReference) {
                 const bool cmp = comparable(bits, s, 3);
                 std::fesetround(mode);
                 const ref::color want = cmp ? ref::read_trilinear(d, bits, s[0], s[1], s[2]) : ref::color{};
-                ref::color got[3], other[3];
-                int k = 0;
-                for (level l : levels()) {
-                    got[k] = to_color(read3(l, bits)(&d, tavn_float4{s[0], s[1], s[2], 0.0f}));
-                    other[k] = to_color(read3(l, bits)(&d, tavn_float4{s[0], s[1], s[2], lane3[rng() % 4]}));
-                    ++k;
-                }
+                // against the lowest level too
+                const ref::color got = to_color(read3(l, bits)(&d, tavn_float4{s[0], s[1], s[2], 0.0f}));
+                const ref::color other = to_color(read3(l, bits)(&d, tavn_float4{s[0], s[1], s[2], lane3[rng() % 4]}));
+                const ref::color first =
+                    to_color(read3(levels().front(), bits)(&d, tavn_float4{s[0], s[1], s[2], 0.0f}));
                 std::fesetround(FE_TONEAREST);
-                for (k = 0; k < static_cast<int>(levels().size()); ++k) {
-                    const level l = levels()[k];
-                    EXPECT_TRUE(same_colour(got[k], got[0], mode != FE_TONEAREST))
-                        << where(l, bits, s) << " mode " << mode << " levels differ: " << show(got[k]) << " vs "
-                        << show(got[0]);
-                    EXPECT_TRUE(same_bits(got[k], other[k])) << where(l, bits, s) << " lane 3 matters";
-                    if (cmp) {
-                        ++compared;
-                        ASSERT_TRUE(same_colour(got[k], want, mode != FE_TONEAREST))
-                            << where(l, bits, s) << " " << w << "x" << h << "x" << dd << " mode " << mode << " got "
-                            << show(got[k]) << " want " << show(want);
-                    }
+                EXPECT_TRUE(same_colour(got, first, mode != FE_TONEAREST))
+                    << where(l, bits, s) << " mode " << mode << " levels differ: " << show(got) << " vs "
+                    << show(first);
+                EXPECT_TRUE(same_bits(got, other)) << where(l, bits, s) << " lane 3 matters";
+                if (cmp) {
+                    ++compared;
+                    ASSERT_TRUE(same_colour(got, want, mode != FE_TONEAREST))
+                        << where(l, bits, s) << " " << w << "x" << h << "x" << dd << " mode " << mode << " got "
+                        << show(got) << " want " << show(want);
                 }
             }
         }
@@ -129,7 +129,8 @@ TEST(TrilinearRead, RandomAgainstReference) {
 
 // Flush against guard pages on either side: extreme coordinates on every
 // axis never take a non-clamp_none read outside the image.
-TEST(TrilinearRead, GuardPagesWithExtremeCoordinates) {
+TEST_P(TrilinearRead, GuardPagesWithExtremeCoordinates) {
+    const level l = GetParam();
     const float extreme[] = {nan_, inf, -inf, 1e30f, -3e9f, 16777217.0f, -0.0f, 0.5f, 1.0f};
     for (guard side : {guard::after, guard::before})
         for (int w : {1, 3}) {
@@ -138,21 +139,20 @@ TEST(TrilinearRead, GuardPagesWithExtremeCoordinates) {
                 for (int y = 0; y < 2; ++y)
                     for (int x = 0; x < w; ++x) img.set(x, y, z, 1.0f + x + 4.0f * y + 16.0f * z);
             const image_desc d = img.desc_3d();
-            for (level l : levels())
-                for (int bits : linear_bits) {
-                    if ((bits & 7) == 0) continue;
-                    for (float x : extreme)
-                        for (float y : extreme)
-                            for (float z : extreme) {
-                                const float s[3] = {x, y, z};
-                                const ref::color got = to_color(read3(l, bits)(&d, tavn_float4{x, y, z, 0.0f}));
-                                if (comparable(bits, s, 3)) {
-                                    const ref::color want = ref::read_trilinear(d, bits, x, y, z);
-                                    EXPECT_TRUE(same_bits_nan_any(got, want))
-                                        << where(l, bits, s) << " got " << show(got) << " want " << show(want);
-                                }
+            for (int bits : linear_bits) {
+                if ((bits & 7) == 0) continue;
+                for (float x : extreme)
+                    for (float y : extreme)
+                        for (float z : extreme) {
+                            const float s[3] = {x, y, z};
+                            const ref::color got = to_color(read3(l, bits)(&d, tavn_float4{x, y, z, 0.0f}));
+                            if (comparable(bits, s, 3)) {
+                                const ref::color want = ref::read_trilinear(d, bits, x, y, z);
+                                EXPECT_TRUE(same_bits_nan_any(got, want))
+                                    << where(l, bits, s) << " got " << show(got) << " want " << show(want);
                             }
-                }
+                        }
+            }
         }
 }
 

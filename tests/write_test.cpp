@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "check.h"
+#include "levels.h"
 #include "ref_write.h"
 
 using namespace check;
@@ -149,23 +150,26 @@ float write_int(level l, bool unsigned_, bool three_d, uint32_t v, std::mt19937&
     return img.get(2, 1, three_d ? 1 : 0);
 }
 
-TEST(WriteConversion, IntegerEdgeCasesOnEveryLevel) {
+class WriteConversion : public check::by_level {};
+TAVN_LEVEL_SUITE(WriteConversion);
+
+TEST_P(WriteConversion, IntegerEdgeCasesOnEveryLevel) {
+    const level l = GetParam();
     std::mt19937 rng(11);
-    for (level l : levels())
-        for (bool three_d : {false, true}) {
-            for (const int_case& c : int_cases) {
-                const float got = write_int(l, false, three_d, static_cast<uint32_t>(c.v), rng);
-                EXPECT_EQ(bits_of(got), bits_of(c.want))
-                    << name(l) << (three_d ? " 3D" : " 2D") << " int " << c.v << " got " << got << " want " << c.want;
-                EXPECT_EQ(bits_of(c.want), bits_of(ref::int_to_float(c.v, ref::rounding::nearest_even)));
-            }
-            for (const uint_case& c : uint_cases) {
-                const float got = write_int(l, true, three_d, c.v, rng);
-                EXPECT_EQ(bits_of(got), bits_of(c.want))
-                    << name(l) << (three_d ? " 3D" : " 2D") << " uint " << c.v << " got " << got << " want " << c.want;
-                EXPECT_EQ(bits_of(c.want), bits_of(ref::int_to_float(c.v, ref::rounding::nearest_even)));
-            }
+    for (bool three_d : {false, true}) {
+        for (const int_case& c : int_cases) {
+            const float got = write_int(l, false, three_d, static_cast<uint32_t>(c.v), rng);
+            EXPECT_EQ(bits_of(got), bits_of(c.want))
+                << name(l) << (three_d ? " 3D" : " 2D") << " int " << c.v << " got " << got << " want " << c.want;
+            EXPECT_EQ(bits_of(c.want), bits_of(ref::int_to_float(c.v, ref::rounding::nearest_even)));
         }
+        for (const uint_case& c : uint_cases) {
+            const float got = write_int(l, true, three_d, c.v, rng);
+            EXPECT_EQ(bits_of(got), bits_of(c.want))
+                << name(l) << (three_d ? " 3D" : " 2D") << " uint " << c.v << " got " << got << " want " << c.want;
+            EXPECT_EQ(bits_of(c.want), bits_of(ref::int_to_float(c.v, ref::rounding::nearest_even)));
+        }
+    }
 }
 
 // Values that stress rounding: ties and their neighbours at every scale,
@@ -191,7 +195,8 @@ uint32_t rounding_input(std::mt19937& rng) {
     }
 }
 
-TEST(WriteConversion, IntegerWritesFollowTheRoundingMode) {
+TEST_P(WriteConversion, IntegerWritesFollowTheRoundingMode) {
+    const level l = GetParam();
     struct mode {
         int fe;
         ref::rounding r;
@@ -205,43 +210,42 @@ TEST(WriteConversion, IntegerWritesFollowTheRoundingMode) {
     image img(n, 2, 2, guard::after);
     const image_desc d2 = img.desc_2d(), d3 = img.desc_3d();
     std::mt19937 rng(12);
-    for (level l : levels()) {
-        const tavn_slot* t = transposed(l);
-        for (const mode& m : modes)
-            for (bool unsigned_ : {false, true}) {
-                std::vector<uint32_t> in(n);
-                for (uint32_t& v : in) {
-                    v = rounding_input(rng);
-                    if (!unsigned_ && (rng() & 1)) v = 0u - v;  // negative side too
-                }
-                const int saved = std::fegetround();
-                ASSERT_EQ(std::fesetround(m.fe), 0);
-                for (int k = 0; k < n; ++k) {
-                    const bool odd = k & 1;
-                    const image_desc* d = odd ? &d3 : &d2;
-                    const tavn_int4 p = odd ? pos(k, 0, 1) : pos(k, 1);
-                    if (unsigned_)
-                        tavn_host::as<tavn_write_ui_fn>(t[odd ? TAVN_T_WRITE_3D_UI : TAVN_T_WRITE_2D_UI])(
-                            tavn_uint4{in[k], 1, 2, 3}, d, p);
-                    else
-                        tavn_host::as<tavn_write_ii_fn>(t[odd ? TAVN_T_WRITE_3D_II : TAVN_T_WRITE_2D_II])(
-                            tavn_int4{static_cast<int32_t>(in[k]), 1, 2, 3}, d, p);
-                }
-                std::fesetround(saved);
-                int failures = 0;
-                for (int k = 0; k < n && failures < 10; ++k) {
-                    const int64_t v = unsigned_ ? static_cast<int64_t>(in[k]) : static_cast<int32_t>(in[k]);
-                    const float want = ref::int_to_float(v, m.r);
-                    const uint32_t got = (k & 1) ? img.bits(k, 0, 1) : img.bits(k, 1);
-                    if (got != bits_of(want)) {
-                        ++failures;
-                        ADD_FAILURE() << name(l) << " " << m.name << ((k & 1) ? " 3D" : " 2D")
-                                      << (unsigned_ ? " uint " : " int ") << v << " got " << from_bits(got) << " want "
-                                      << want;
-                    }
+
+    const tavn_slot* t = transposed(l);
+    for (const mode& m : modes)
+        for (bool unsigned_ : {false, true}) {
+            std::vector<uint32_t> in(n);
+            for (uint32_t& v : in) {
+                v = rounding_input(rng);
+                if (!unsigned_ && (rng() & 1)) v = 0u - v;  // negative side too
+            }
+            const int saved = std::fegetround();
+            ASSERT_EQ(std::fesetround(m.fe), 0);
+            for (int k = 0; k < n; ++k) {
+                const bool odd = k & 1;
+                const image_desc* d = odd ? &d3 : &d2;
+                const tavn_int4 p = odd ? pos(k, 0, 1) : pos(k, 1);
+                if (unsigned_)
+                    tavn_host::as<tavn_write_ui_fn>(t[odd ? TAVN_T_WRITE_3D_UI : TAVN_T_WRITE_2D_UI])(
+                        tavn_uint4{in[k], 1, 2, 3}, d, p);
+                else
+                    tavn_host::as<tavn_write_ii_fn>(t[odd ? TAVN_T_WRITE_3D_II : TAVN_T_WRITE_2D_II])(
+                        tavn_int4{static_cast<int32_t>(in[k]), 1, 2, 3}, d, p);
+            }
+            std::fesetround(saved);
+            int failures = 0;
+            for (int k = 0; k < n && failures < 10; ++k) {
+                const int64_t v = unsigned_ ? static_cast<int64_t>(in[k]) : static_cast<int32_t>(in[k]);
+                const float want = ref::int_to_float(v, m.r);
+                const uint32_t got = (k & 1) ? img.bits(k, 0, 1) : img.bits(k, 1);
+                if (got != bits_of(want)) {
+                    ++failures;
+                    ADD_FAILURE() << name(l) << " " << m.name << ((k & 1) ? " 3D" : " 2D")
+                                  << (unsigned_ ? " uint " : " int ") << v << " got " << from_bits(got) << " want "
+                                  << want;
                 }
             }
-    }
+        }
 }
 
 // ---- float writes keep bits; only the addressed pixels change ----
@@ -328,41 +332,47 @@ uint32_t stored(int k, uint32_t b) {
     return b;
 }
 
+class FloatWrites : public check::by_level {};
+TAVN_LEVEL_SUITE(FloatWrites);
+
 // NaN payloads (quiet and signalling), zeros, subnormals and infinities go
 // to memory as they are, through every float write.
-TEST(FloatWrites, StoreTheBitsUnchanged) {
+TEST_P(FloatWrites, StoreTheBitsUnchanged) {
+    const level l = GetParam();
     const uint32_t patterns[] = {0x80000000u, 0x00000000u, 0x7F800001u, 0x7FBFFFFFu, 0xFF800001u, 0x7FC00001u,
                                  0xFFC12345u, 0x00000001u, 0x807FFFFFu, 0x7F800000u, 0xFF800000u, 0x7F7FFFFFu};
     std::mt19937 rng(18);
     image img(16, 2, 2, guard::after);
     const image_desc d2 = img.desc_2d(), d3 = img.desc_3d();
-    for (level l : levels())
-        for (uint32_t b : patterns)
-            for (int k : {0, 1, 6, 7, 8, 9}) {
-                uint32_t r[8];
-                for (int j = 0; j < 8; ++j) r[j] = patterns[(j + b) % (sizeof patterns / sizeof patterns[0])];
-                r[0] = b;
-                fill_canaries(img.data(), img.bytes());
-                perform(l, k, kinds[k].three_d ? &d3 : &d2, 3, 1, kinds[k].three_d ? 1 : 0, r, rng);
-                for (int j = 0; j < kinds[k].pixels; ++j)
-                    EXPECT_EQ(img.bits(3 + j, 1, kinds[k].three_d ? 1 : 0), r[j])
-                        << name(l) << " " << kinds[k].name << " pixel " << j;
-            }
-    // and through both span writes
-    for (level l : levels())
-        for (bool tr : {false, true}) {
-            std::vector<uint8_t> src(16 * 12);
-            for (int j = 0; j < 12; ++j) std::memcpy(&src[(tr ? 4 : 16) * j], &patterns[j], 4);
+    for (uint32_t b : patterns)
+        for (int k : {0, 1, 6, 7, 8, 9}) {
+            uint32_t r[8];
+            for (int j = 0; j < 8; ++j) r[j] = patterns[(j + b) % (sizeof patterns / sizeof patterns[0])];
+            r[0] = b;
             fill_canaries(img.data(), img.bytes());
-            const int32_t res = tavn_host::as<tavn_write_array_fn>(tr ? transposed(l)[TAVN_T_WRITE_ARRAY_2D_FI]
-                                                                      : interleaved(l)[TAVN_I_WRITE_ARRAY_2D_FI])(
-                &d2, 1, 1, 12, src.data());
-            EXPECT_EQ(res, 1);
-            for (int j = 0; j < 12; ++j) EXPECT_EQ(img.bits(1 + j, 1), patterns[j]) << name(l) << " span " << j;
+            perform(l, k, kinds[k].three_d ? &d3 : &d2, 3, 1, kinds[k].three_d ? 1 : 0, r, rng);
+            for (int j = 0; j < kinds[k].pixels; ++j)
+                EXPECT_EQ(img.bits(3 + j, 1, kinds[k].three_d ? 1 : 0), r[j])
+                    << name(l) << " " << kinds[k].name << " pixel " << j;
         }
+    // and through both span writes
+    for (bool tr : {false, true}) {
+        std::vector<uint8_t> src(16 * 12);
+        for (int j = 0; j < 12; ++j) std::memcpy(&src[(tr ? 4 : 16) * j], &patterns[j], 4);
+        fill_canaries(img.data(), img.bytes());
+        const int32_t res = tavn_host::as<tavn_write_array_fn>(tr ? transposed(l)[TAVN_T_WRITE_ARRAY_2D_FI]
+                                                                  : interleaved(l)[TAVN_I_WRITE_ARRAY_2D_FI])(
+            &d2, 1, 1, 12, src.data());
+        EXPECT_EQ(res, 1);
+        for (int j = 0; j < 12; ++j) EXPECT_EQ(img.bits(1 + j, 1), patterns[j]) << name(l) << " span " << j;
+    }
 }
 
-TEST(Writes, OnlyTheAddressedPixelsChange) {
+class Writes : public check::by_level {};
+TAVN_LEVEL_SUITE(Writes);
+
+TEST_P(Writes, OnlyTheAddressedPixelsChange) {
+    const level l = GetParam();
     std::mt19937 rng(13);
     struct shape {
         int w, h, z;
@@ -372,41 +382,40 @@ TEST(Writes, OnlyTheAddressedPixelsChange) {
                   {9, 3, 2, guard::before, 0, 0},
                   {11, 2, 3, guard::after, 4 * 11 + 12, 0},
                   {8, 2, 2, guard::before, 4 * 8 + 4, 4 * 8 * 3 + 8}};
-    for (level l : levels())
-        for (const shape& s : shapes) {
-            image img(s.w, s.h, s.z, s.side, s.row_pitch, s.slice_pitch);
-            const image_desc d2 = img.desc_2d(), d3 = img.desc_3d();
-            for (int iter = 0; iter < 120; ++iter) {
-                const int k = iter % 10;
-                const write_kind& kind = kinds[k];
-                // every other run sits flush against the guard page
-                int32_t x, y, z = 0;
-                const bool flush = iter % 20 < 10;
-                if (flush && s.side == guard::after) {
-                    x = s.w - kind.pixels;
-                    y = s.h - 1;
-                    z = kind.three_d ? s.z - 1 : 0;
-                } else if (flush) {
-                    x = y = z = 0;
-                } else {
-                    x = static_cast<int32_t>(rng() % (s.w - kind.pixels + 1));
-                    y = static_cast<int32_t>(rng() % s.h);
-                    z = kind.three_d ? static_cast<int32_t>(rng() % s.z) : 0;
-                }
-                uint32_t r[8];
-                for (uint32_t& b : r) b = (k >= 2 && k <= 5) ? rounding_input(rng) : float_pattern(rng);
-                fill_canaries(img.data(), img.bytes());
-                std::vector<uint8_t> want = snapshot(img.data(), img.bytes());
-                for (int j = 0; j < kind.pixels; ++j)
-                    put_bits(want, z * img.slice_pitch() + y * img.row_pitch() + 4 * (x + j), stored(k, r[j]));
-                perform(l, k, kind.three_d ? &d3 : &d2, x, y, z, r, rng);
-                const std::vector<uint8_t> got = snapshot(img.data(), img.bytes());
-                const long at = first_difference(got, want);
-                EXPECT_EQ(at, -1) << name(l) << " " << kind.name << " at (" << x << ", " << y << ", " << z
-                                  << ") first difference at byte " << at << " got " << word_at(got, at) << " want "
-                                  << word_at(want, at);
+    for (const shape& s : shapes) {
+        image img(s.w, s.h, s.z, s.side, s.row_pitch, s.slice_pitch);
+        const image_desc d2 = img.desc_2d(), d3 = img.desc_3d();
+        for (int iter = 0; iter < 120; ++iter) {
+            const int k = iter % 10;
+            const write_kind& kind = kinds[k];
+            // every other run sits flush against the guard page
+            int32_t x, y, z = 0;
+            const bool flush = iter % 20 < 10;
+            if (flush && s.side == guard::after) {
+                x = s.w - kind.pixels;
+                y = s.h - 1;
+                z = kind.three_d ? s.z - 1 : 0;
+            } else if (flush) {
+                x = y = z = 0;
+            } else {
+                x = static_cast<int32_t>(rng() % (s.w - kind.pixels + 1));
+                y = static_cast<int32_t>(rng() % s.h);
+                z = kind.three_d ? static_cast<int32_t>(rng() % s.z) : 0;
             }
+            uint32_t r[8];
+            for (uint32_t& b : r) b = (k >= 2 && k <= 5) ? rounding_input(rng) : float_pattern(rng);
+            fill_canaries(img.data(), img.bytes());
+            std::vector<uint8_t> want = snapshot(img.data(), img.bytes());
+            for (int j = 0; j < kind.pixels; ++j)
+                put_bits(want, z * img.slice_pitch() + y * img.row_pitch() + 4 * (x + j), stored(k, r[j]));
+            perform(l, k, kind.three_d ? &d3 : &d2, x, y, z, r, rng);
+            const std::vector<uint8_t> got = snapshot(img.data(), img.bytes());
+            const long at = first_difference(got, want);
+            EXPECT_EQ(at, -1) << name(l) << " " << kind.name << " at (" << x << ", " << y << ", " << z
+                              << ") first difference at byte " << at << " got " << word_at(got, at) << " want "
+                              << word_at(want, at);
         }
+    }
 }
 
 // ---- span writes ----
@@ -452,152 +461,161 @@ struct span_dest {
     uintptr_t run_address() const { return reinterpret_cast<uintptr_t>(mem.data()) + run_offset; }
 };
 
-TEST(SpanWrite, EveryAlignmentCountAndSource) {
+class SpanWrite : public check::by_level {};
+TAVN_LEVEL_SUITE(SpanWrite);
+
+TEST_P(SpanWrite, EveryAlignmentCountAndSource) {
+    const level l = GetParam();
     std::mt19937 rng(14);
     struct place {
         intptr_t x, y;
     } places[] = {{0, 0}, {3, 1}};
-    for (level l : levels())
-        for (bool tr : {false, true})
-            for (unsigned misalign = 0; misalign < 16; ++misalign)
-                for (const place& pl : places)
-                    for (uint64_t count = 0; count <= 13; ++count) {
-                        span_dest dst(misalign, pl.x, pl.y);
-                        std::vector<uint32_t> r;
-                        const std::vector<uint8_t> src = make_source(count, tr, r, rng);
-                        const uint64_t readable = ref::span_source_bytes(dst.run_address(), count, tr);
-                        // the source against either guard page: flush after
-                        // the bytes it may read, or at 0, 4, 8 or 2 past
-                        // the page before it
-                        for (int variant = 0; variant < 5; ++variant) {
-                            const bool after = variant == 0;
-                            const size_t off = after ? 0 : (variant == 4 ? 2 : 4 * (variant - 1));
-                            guarded_bytes sb(readable, after ? guard::after : guard::before, off);
-                            char* s = static_cast<char*>(sb.data());
-                            if (readable) std::memcpy(s, src.data(), readable);
-
-                            fill_canaries(dst.mem.data(), span_dest::bytes);
-                            std::vector<uint8_t> want = snapshot(dst.mem.data(), span_dest::bytes);
-                            for (uint64_t k = 0; k < count; ++k) put_bits(want, dst.run_offset + 4 * k, r[k]);
-                            const int32_t res = span(l, tr, &dst.d, pl.x, pl.y, count, s);
-                            const std::vector<uint8_t> got = snapshot(dst.mem.data(), span_dest::bytes);
-                            const long at = first_difference(got, want);
-                            EXPECT_EQ(res, 1);
-                            ASSERT_EQ(at, -1)
-                                << name(l) << (tr ? " transposed" : " interleaved") << " d % 16 = " << misalign
-                                << " count " << count << " source variant " << variant << " difference at byte " << at
-                                << " got " << word_at(got, at) << " want " << word_at(want, at);
-                        }
-                    }
-}
-
-// The span ends as after count one-pixel writes of the same level.
-TEST(SpanWrite, EqualsOnePixelWritesOnRandomSpans) {
-    std::mt19937 rng(15);
-    for (level l : levels())
-        for (bool tr : {false, true})
-            for (int iter = 0; iter < 300; ++iter) {
-                const int w = 1 + static_cast<int>(rng() % 70);
-                const size_t pitch = 4 * w + 4 * (rng() % 3) + (iter % 7 == 0 ? 2 : 0);
-                image a(w, 3, 1, iter & 1 ? guard::after : guard::before, pitch);
-                image b(w, 3, 1, guard::after, pitch);
-                const uint64_t count = rng() % (w + 1);
-                const intptr_t x = static_cast<intptr_t>(rng() % (w - count + 1));
-                const intptr_t y = static_cast<intptr_t>(rng() % 3);
-                std::vector<uint32_t> r;
-                const std::vector<uint8_t> src = make_source(count, tr, r, rng);
-                // a source in plain memory at a random offset
-                std::vector<uint8_t> holder(src.size() + 32);
-                const size_t off = rng() % 16;
-                std::memcpy(holder.data() + off, src.data(), src.size());
-                fill_canaries(a.data(), a.bytes());
-                fill_canaries(b.data(), b.bytes());
-                const image_desc da = a.desc_2d(), db = b.desc_2d();
-                ASSERT_EQ(span(l, tr, &da, x, y, count, holder.data() + off), 1);
-                for (uint64_t k = 0; k < count; ++k)
-                    tavn_host::as<tavn_write_fi_fn>(transposed(l)[TAVN_T_WRITE_2D_FI])(
-                        tavn_float4{from_bits(r[k]), 0, 0, 0}, &db, pos(static_cast<int32_t>(x + k), y));
-                const std::vector<uint8_t> ga = snapshot(a.data(), a.bytes()), gb = snapshot(b.data(), b.bytes());
-                const long at = first_difference(ga, gb);
-                ASSERT_EQ(at, -1) << name(l) << (tr ? " transposed" : " interleaved") << " w " << w << " pitch "
-                                  << pitch << " x " << x << " y " << y << " count " << count << " byte " << at;
-            }
-}
-
-// Runs flush against the image's guard pages at both ends.
-TEST(SpanWrite, RunsFlushAgainstGuardPages) {
-    std::mt19937 rng(16);
-    for (level l : levels())
-        for (bool tr : {false, true})
-            for (guard side : {guard::after, guard::before})
-                for (uint64_t count = 1; count <= 13; ++count) {
-                    image img(13, 2, 1, side);
-                    fill_canaries(img.data(), img.bytes());
+    for (bool tr : {false, true})
+        for (unsigned misalign = 0; misalign < 16; ++misalign)
+            for (const place& pl : places)
+                for (uint64_t count = 0; count <= 13; ++count) {
+                    span_dest dst(misalign, pl.x, pl.y);
                     std::vector<uint32_t> r;
                     const std::vector<uint8_t> src = make_source(count, tr, r, rng);
-                    const intptr_t x = side == guard::after ? static_cast<intptr_t>(13 - count) : 0;
-                    const intptr_t y = side == guard::after ? 1 : 0;
-                    const image_desc d = img.desc_2d();
-                    std::vector<uint8_t> want = snapshot(img.data(), img.bytes());
-                    for (uint64_t k = 0; k < count; ++k) put_bits(want, y * img.row_pitch() + 4 * (x + k), r[k]);
-                    EXPECT_EQ(span(l, tr, &d, x, y, count, src.data()), 1);
-                    EXPECT_EQ(first_difference(snapshot(img.data(), img.bytes()), want), -1)
-                        << name(l) << (tr ? " transposed" : " interleaved") << " count " << count;
+                    const uint64_t readable = ref::span_source_bytes(dst.run_address(), count, tr);
+                    // the source against either guard page: flush after
+                    // the bytes it may read, or at 0, 4, 8 or 2 past
+                    // the page before it
+                    for (int variant = 0; variant < 5; ++variant) {
+                        const bool after = variant == 0;
+                        const size_t off = after ? 0 : (variant == 4 ? 2 : 4 * (variant - 1));
+                        guarded_bytes sb(readable, after ? guard::after : guard::before, off);
+                        char* s = static_cast<char*>(sb.data());
+                        if (readable) std::memcpy(s, src.data(), readable);
+
+                        fill_canaries(dst.mem.data(), span_dest::bytes);
+                        std::vector<uint8_t> want = snapshot(dst.mem.data(), span_dest::bytes);
+                        for (uint64_t k = 0; k < count; ++k) put_bits(want, dst.run_offset + 4 * k, r[k]);
+                        const int32_t res = span(l, tr, &dst.d, pl.x, pl.y, count, s);
+                        const std::vector<uint8_t> got = snapshot(dst.mem.data(), span_dest::bytes);
+                        const long at = first_difference(got, want);
+                        EXPECT_EQ(res, 1);
+                        ASSERT_EQ(at, -1)
+                            << name(l) << (tr ? " transposed" : " interleaved") << " d % 16 = " << misalign << " count "
+                            << count << " source variant " << variant << " difference at byte " << at << " got "
+                            << word_at(got, at) << " want " << word_at(want, at);
+                    }
                 }
 }
 
-TEST(SpanWrite, CountZeroReadsAndWritesNothing) {
+// The span ends as after count one-pixel writes of the same level.
+TEST_P(SpanWrite, EqualsOnePixelWritesOnRandomSpans) {
+    const level l = GetParam();
+    std::mt19937 rng(15);
+    for (bool tr : {false, true})
+        for (int iter = 0; iter < 300; ++iter) {
+            const int w = 1 + static_cast<int>(rng() % 70);
+            const size_t pitch = 4 * w + 4 * (rng() % 3) + (iter % 7 == 0 ? 2 : 0);
+            image a(w, 3, 1, iter & 1 ? guard::after : guard::before, pitch);
+            image b(w, 3, 1, guard::after, pitch);
+            const uint64_t count = rng() % (w + 1);
+            const intptr_t x = static_cast<intptr_t>(rng() % (w - count + 1));
+            const intptr_t y = static_cast<intptr_t>(rng() % 3);
+            std::vector<uint32_t> r;
+            const std::vector<uint8_t> src = make_source(count, tr, r, rng);
+            // a source in plain memory at a random offset
+            std::vector<uint8_t> holder(src.size() + 32);
+            const size_t off = rng() % 16;
+            if (!src.empty()) std::memcpy(holder.data() + off, src.data(), src.size());
+            fill_canaries(a.data(), a.bytes());
+            fill_canaries(b.data(), b.bytes());
+            const image_desc da = a.desc_2d(), db = b.desc_2d();
+            ASSERT_EQ(span(l, tr, &da, x, y, count, holder.data() + off), 1);
+            for (uint64_t k = 0; k < count; ++k)
+                tavn_host::as<tavn_write_fi_fn>(transposed(l)[TAVN_T_WRITE_2D_FI])(
+                    tavn_float4{from_bits(r[k]), 0, 0, 0}, &db, pos(static_cast<int32_t>(x + k), y));
+            const std::vector<uint8_t> ga = snapshot(a.data(), a.bytes()), gb = snapshot(b.data(), b.bytes());
+            const long at = first_difference(ga, gb);
+            ASSERT_EQ(at, -1) << name(l) << (tr ? " transposed" : " interleaved") << " w " << w << " pitch " << pitch
+                              << " x " << x << " y " << y << " count " << count << " byte " << at;
+        }
+}
+
+// Runs flush against the image's guard pages at both ends.
+TEST_P(SpanWrite, RunsFlushAgainstGuardPages) {
+    const level l = GetParam();
+    std::mt19937 rng(16);
+    for (bool tr : {false, true})
+        for (guard side : {guard::after, guard::before})
+            for (uint64_t count = 1; count <= 13; ++count) {
+                image img(13, 2, 1, side);
+                fill_canaries(img.data(), img.bytes());
+                std::vector<uint32_t> r;
+                const std::vector<uint8_t> src = make_source(count, tr, r, rng);
+                const intptr_t x = side == guard::after ? static_cast<intptr_t>(13 - count) : 0;
+                const intptr_t y = side == guard::after ? 1 : 0;
+                const image_desc d = img.desc_2d();
+                std::vector<uint8_t> want = snapshot(img.data(), img.bytes());
+                for (uint64_t k = 0; k < count; ++k) put_bits(want, y * img.row_pitch() + 4 * (x + k), r[k]);
+                EXPECT_EQ(span(l, tr, &d, x, y, count, src.data()), 1);
+                EXPECT_EQ(first_difference(snapshot(img.data(), img.bytes()), want), -1)
+                    << name(l) << (tr ? " transposed" : " interleaved") << " count " << count;
+            }
+}
+
+TEST_P(SpanWrite, CountZeroReadsAndWritesNothing) {
+    const level l = GetParam();
     guarded_bytes fence(16, guard::after);
     const void* unreadable = static_cast<const char*>(fence.data()) + 16;  // inside the guard page
-    for (level l : levels())
-        for (bool tr : {false, true})
-            for (unsigned misalign : {0u, 4u, 6u}) {
-                span_dest dst(misalign, 1, 1);
-                fill_canaries(dst.mem.data(), span_dest::bytes);
-                const std::vector<uint8_t> before = snapshot(dst.mem.data(), span_dest::bytes);
-                EXPECT_EQ(span(l, tr, &dst.d, 1, 1, 0, unreadable), 1) << name(l);
-                EXPECT_EQ(first_difference(snapshot(dst.mem.data(), span_dest::bytes), before), -1) << name(l);
-            }
+    for (bool tr : {false, true})
+        for (unsigned misalign : {0u, 4u, 6u}) {
+            span_dest dst(misalign, 1, 1);
+            fill_canaries(dst.mem.data(), span_dest::bytes);
+            const std::vector<uint8_t> before = snapshot(dst.mem.data(), span_dest::bytes);
+            EXPECT_EQ(span(l, tr, &dst.d, 1, 1, 0, unreadable), 1) << name(l);
+            EXPECT_EQ(first_difference(snapshot(dst.mem.data(), span_dest::bytes), before), -1) << name(l);
+        }
 }
 
 // ---- the eight-wide span writes and the pixel conversion ----
 
-TEST(EightWideSpanWrite, ReturnsOneAndTouchesNothing) {
+class EightWideSpanWrite : public check::by_level {};
+TAVN_LEVEL_SUITE(EightWideSpanWrite);
+
+TEST_P(EightWideSpanWrite, ReturnsOneAndTouchesNothing) {
+    const level l = GetParam();
     guarded_bytes fence(16, guard::after);
     const void* unreadable = static_cast<const char*>(fence.data()) + 16;
     image img(8, 2, 1, guard::after);
     fill_canaries(img.data(), img.bytes());
     const std::vector<uint8_t> before = snapshot(img.data(), img.bytes());
-    for (level l : levels()) {
-        const tavn_slot f = transposed(l)[TAVN_T_WRITE8_ARRAY_2D_FI];
-        EXPECT_EQ(tavn_host::as<tavn_write8_array_fn>(f)(), 1) << name(l);
-        // whatever a host passes there is left unread
-        EXPECT_EQ(
-            tavn_host::as<tavn_write_array_fn>(f)(static_cast<const image_desc*>(unreadable), 0, 0, 8, unreadable), 1)
-            << name(l);
-    }
+
+    const tavn_slot f = transposed(l)[TAVN_T_WRITE8_ARRAY_2D_FI];
+    EXPECT_EQ(tavn_host::as<tavn_write8_array_fn>(f)(), 1) << name(l);
+    // whatever a host passes there is left unread
+    EXPECT_EQ(tavn_host::as<tavn_write_array_fn>(f)(static_cast<const image_desc*>(unreadable), 0, 0, 8, unreadable), 1)
+        << name(l);
+
     EXPECT_EQ(first_difference(snapshot(img.data(), img.bytes()), before), -1);
 }
 
-TEST(PixelConversion, CopiesAnyPattern) {
+class PixelConversion : public check::by_level {};
+TAVN_LEVEL_SUITE(PixelConversion);
+
+TEST_P(PixelConversion, CopiesAnyPattern) {
+    const level l = GetParam();
     std::mt19937 rng(17);
     // source and destination are 4 bytes flush against a guard page each
     guarded_bytes src_after(4, guard::after), src_before(4, guard::before);
     guarded_bytes dst_after(4, guard::after), dst_before(4, guard::before);
-    for (level l : levels()) {
-        const auto convert = tavn_host::as<tavn_convert_pixel_fn>(transposed(l)[TAVN_T_CONVERT_PIXEL]);
-        for (int k = 0; k < 4000; ++k) {
-            const uint32_t bits = k < 32 ? (k & 1 ? 0x7F800001u + k : 0xFF800000u | (k << 16)) : float_pattern(rng);
-            void* src = (k & 1) ? src_after.data() : src_before.data();
-            void* dst = (k & 2) ? dst_after.data() : dst_before.data();
-            std::memcpy(src, &bits, 4);
-            const uint32_t old = ~bits;
-            std::memcpy(dst, &old, 4);
-            convert(src, dst);
-            uint32_t got;
-            std::memcpy(&got, dst, 4);
-            ASSERT_EQ(got, bits) << name(l);
-        }
+
+    const auto convert = tavn_host::as<tavn_convert_pixel_fn>(transposed(l)[TAVN_T_CONVERT_PIXEL]);
+    for (int k = 0; k < 4000; ++k) {
+        const uint32_t bits = k < 32 ? (k & 1 ? 0x7F800001u + k : 0xFF800000u | (k << 16)) : float_pattern(rng);
+        void* src = (k & 1) ? src_after.data() : src_before.data();
+        void* dst = (k & 2) ? dst_after.data() : dst_before.data();
+        std::memcpy(src, &bits, 4);
+        const uint32_t old = ~bits;
+        std::memcpy(dst, &old, 4);
+        convert(src, dst);
+        uint32_t got;
+        std::memcpy(&got, dst, 4);
+        ASSERT_EQ(got, bits) << name(l);
     }
 }
 

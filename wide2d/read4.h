@@ -1,5 +1,5 @@
-// Machinery shared by the four-wide 2D reads: lane tests as four-bit masks,
-// per-lane addresses, plane gathers and the two result packs.
+// Machinery shared by the four-wide 2D reads: lane tests as four-bit masks
+// and the two result packs (lane addresses and gathers: pixel/address.h).
 //
 // Every four-wide read works on planes: one four-lane vector per channel,
 // lane k for sample k. In this format G and B are 0 and A is 1.0 wherever
@@ -24,110 +24,6 @@ TAVN_INLINE i4 same_as_lane0(i4 v) { return ieq(v, ibroadcast<0>(v)); }
 
 TAVN_INLINE f4 ones_of(const image_desc* d) { return load4(desc_const_vectors(d) + TAVN_CONST_ONES); }
 TAVN_INLINE i4 lane_index_of(const image_desc* d) { return load4i(desc_const_vectors(d) + TAVN_CONST_LANE_INDEX); }
-
-// ---- per-lane addressing ----
-// Row addresses of the per-lane paths: data + j * row_pitch, the row index
-// taken as unsigned 32-bit times the low 32 bits of the pitch (a 64-bit
-// product in the 64-bit build, modulo 2^32 in the 32-bit build).
-struct lane_rows {
-    alignas(16) uintptr_t at[4];
-};
-
-TAVN_INLINE lane_rows rows_of(const image_desc* d, i4 j) {
-    // the low half of row_pitch in every lane
-    const i4 pitch = _mm_shuffle_epi32(load4i(&d->row_pitch), _MM_SHUFFLE(0, 0, 0, 0));
-    lane_rows r;
-#if UINTPTR_MAX > 0xFFFFFFFFu
-    i4 p01, p23;
-    umul_wide(j, pitch, p01, p23);
-    const i4 data = _mm_set1_epi64x(static_cast<long long>(reinterpret_cast<uintptr_t>(d->data)));
-    _mm_store_si128(reinterpret_cast<i4*>(&r.at[0]), _mm_add_epi64(p01, data));
-    _mm_store_si128(reinterpret_cast<i4*>(&r.at[2]), _mm_add_epi64(p23, data));
-#else
-    const i4 data = _mm_set1_epi32(static_cast<int32_t>(reinterpret_cast<uintptr_t>(d->data)));
-    _mm_store_si128(reinterpret_cast<i4*>(r.at), _mm_add_epi32(imul_lo(j, pitch), data));
-#endif
-    return r;
-}
-
-// Column indices of the four lanes, for scalar addressing.
-struct lane_cols {
-    alignas(16) int32_t at[4];
-};
-TAVN_INLINE lane_cols cols_of(i4 i) {
-    lane_cols c;
-    _mm_store_si128(reinterpret_cast<i4*>(c.at), i);
-    return c;
-}
-
-// The pixel of lane k: its row address plus 4 * i, i sign-extended.
-TAVN_INLINE const float* lane_pixel(const lane_rows& r, const lane_cols& c, int k) {
-    return reinterpret_cast<const float*>(r.at[k] + static_cast<uintptr_t>(static_cast<intptr_t>(c.at[k]) * 4));
-}
-
-// (a, b, c, e) from four values in lane 0.
-TAVN_INLINE f4 combine_lane0(f4 a, f4 b, f4 c, f4 e) {
-    return _mm_movelh_ps(_mm_unpacklo_ps(a, b), _mm_unpacklo_ps(c, e));
-}
-
-// One pixel per lane: the plane of one tap position.
-TAVN_INLINE f4 gather_plane(const lane_rows& r, const lane_cols& c) {
-    return combine_lane0(_mm_load_ss(lane_pixel(r, c, 0)), _mm_load_ss(lane_pixel(r, c, 1)),
-                         _mm_load_ss(lane_pixel(r, c, 2)), _mm_load_ss(lane_pixel(r, c, 3)));
-}
-
-// The same, reading only the lanes whose bit is set in `inside`; the others
-// are 0 and touch no memory.
-TAVN_INLINE f4 gather_plane_masked(const lane_rows& r, const lane_cols& c, int inside) {
-    f4 v0 = f4_zero(), v1 = f4_zero(), v2 = f4_zero(), v3 = f4_zero();
-    if (inside & 1) v0 = _mm_load_ss(lane_pixel(r, c, 0));
-    if (inside & 2) v1 = _mm_load_ss(lane_pixel(r, c, 1));
-    if (inside & 4) v2 = _mm_load_ss(lane_pixel(r, c, 2));
-    if (inside & 8) v3 = _mm_load_ss(lane_pixel(r, c, 3));
-    return combine_lane0(v0, v1, v2, v3);
-}
-
-// Byte offsets from data of one pixel per lane, the sum of rows_of's row
-// offset and 4 * i (i sign-extended) formed in vectors, so that each lane
-// costs a single extract; data is added by the load's addressing.
-struct lane_offsets {
-    alignas(16) uintptr_t at[4];
-};
-
-TAVN_INLINE lane_offsets offsets_of(const image_desc* d, i4 i, i4 j) {
-    const i4 pitch = _mm_shuffle_epi32(load4i(&d->row_pitch), _MM_SHUFFLE(0, 0, 0, 0));
-    lane_offsets o;
-#if UINTPTR_MAX > 0xFFFFFFFFu
-    i4 p01, p23;
-    umul_wide(j, pitch, p01, p23);
-    const i4 sign = _mm_srai_epi32(i, 31);
-    const i4 c01 = _mm_slli_epi64(_mm_unpacklo_epi32(i, sign), 2);
-    const i4 c23 = _mm_slli_epi64(_mm_unpackhi_epi32(i, sign), 2);
-    _mm_store_si128(reinterpret_cast<i4*>(&o.at[0]), _mm_add_epi64(p01, c01));
-    _mm_store_si128(reinterpret_cast<i4*>(&o.at[2]), _mm_add_epi64(p23, c23));
-#else
-    _mm_store_si128(reinterpret_cast<i4*>(o.at), _mm_add_epi32(imul_lo(j, pitch), _mm_slli_epi32(i, 2)));
-#endif
-    return o;
-}
-
-TAVN_INLINE const float* lane_pixel(const image_desc* d, const lane_offsets& o, int k) {
-    return reinterpret_cast<const float*>(reinterpret_cast<uintptr_t>(d->data) + o.at[k]);
-}
-
-TAVN_INLINE f4 gather_plane(const image_desc* d, const lane_offsets& o) {
-    return combine_lane0(_mm_load_ss(lane_pixel(d, o, 0)), _mm_load_ss(lane_pixel(d, o, 1)),
-                         _mm_load_ss(lane_pixel(d, o, 2)), _mm_load_ss(lane_pixel(d, o, 3)));
-}
-
-TAVN_INLINE f4 gather_plane_masked(const image_desc* d, const lane_offsets& o, int inside) {
-    f4 v0 = f4_zero(), v1 = f4_zero(), v2 = f4_zero(), v3 = f4_zero();
-    if (inside & 1) v0 = _mm_load_ss(lane_pixel(d, o, 0));
-    if (inside & 2) v1 = _mm_load_ss(lane_pixel(d, o, 1));
-    if (inside & 4) v2 = _mm_load_ss(lane_pixel(d, o, 2));
-    if (inside & 8) v3 = _mm_load_ss(lane_pixel(d, o, 3));
-    return combine_lane0(v0, v1, v2, v3);
-}
 
 // Address of the fast paths: signed, with the whole row_pitch (pixel_at).
 TAVN_INLINE const float* run_base(const image_desc* d, i4 i, i4 j) { return pixel_at(d, lane<0>(i), lane<0>(j)); }

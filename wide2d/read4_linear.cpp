@@ -21,12 +21,11 @@ TAVN_INLINE const float* bottom_of(const image_desc* d, const float* top, i4 i0y
         const int32_t j0 = lane<0>(i0y), j1 = lane<0>(i1y);
         if (j0 == j1) return top;
         if (Addr == clamp_repeat && j0 > j1) {
-            const uintptr_t back =
-                static_cast<uintptr_t>(static_cast<intptr_t>(d->max_index[1])) * static_cast<uintptr_t>(d->row_pitch);
+            const uintptr_t back = pitch_offset(max_index_of<1>(d), row_pitch_of(d));
             return reinterpret_cast<const float*>(t - back);
         }
     }
-    return reinterpret_cast<const float*>(t + static_cast<uintptr_t>(d->row_pitch));
+    return reinterpret_cast<const float*>(t + static_cast<uintptr_t>(row_pitch_of(d)));
 }
 
 // Left and right taps of one row of a fast path, as R planes.

@@ -29,7 +29,7 @@ TAVN_INLINE pack_t<Transposed> read4_nearest(const image_desc* d, f4 x, f4 y) {
                 return pack<true>({gather_plane_masked(d, o, inside), bandnot(out, one)});
             } else {
                 const auto lane_color = [&](int k) {
-                    return pub((inside >> k) & 1 ? channel_fill(lane_pixel(d, o, k)) : border_color());
+                    return pub((inside >> k) & 1 ? channel_fill(lane_address(d, o, k)) : border_color());
                 };
                 return colors4{{lane_color(0), lane_color(1), lane_color(2), lane_color(3)}};
             }
@@ -52,7 +52,7 @@ TAVN_INLINE pack_t<Transposed> read4_nearest(const image_desc* d, f4 x, f4 y) {
     if constexpr (Transposed) {
         return pack<true>({gather_plane(d, o), one});
     } else {
-        const auto lane_color = [&](int k) { return pub(channel_fill(lane_pixel(d, o, k))); };
+        const auto lane_color = [&](int k) { return pub(channel_fill(lane_address(d, o, k))); };
         return colors4{{lane_color(0), lane_color(1), lane_color(2), lane_color(3)}};
     }
 }
