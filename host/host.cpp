@@ -159,10 +159,11 @@ float image::get(int x, int y, int z) const { return *const_cast<image*>(this)->
 void image::set(int x, int y, int z, float v) { *at(x, y, z) = v; }
 uint32_t image::bits(int x, int y, int z) const {
     uint32_t b;
-    std::memcpy(&b, const_cast<image*>(this)->at(x, y, z), 4);
+    // pitches need not be multiples of 4: copy bytes, not a float
+    std::memcpy(&b, reinterpret_cast<const char*>(const_cast<image*>(this)->at(x, y, z)), 4);
     return b;
 }
-void image::set_bits(int x, int y, int z, uint32_t b) { std::memcpy(at(x, y, z), &b, 4); }
+void image::set_bits(int x, int y, int z, uint32_t b) { std::memcpy(reinterpret_cast<char*>(at(x, y, z)), &b, 4); }
 
 image_desc image::base_desc() const { return make_desc(data_, width_, height_, 1, row_pitch_, slice_pitch_); }
 image_desc image::desc_2d() const { return base_desc(); }

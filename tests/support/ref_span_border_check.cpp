@@ -41,7 +41,7 @@ std::vector<ref::color> run(level l, bool transposed, const image_desc& d, const
         const int32_t r = tavn_host::call_read_array(l, f, &d, a.start, static_cast<uintptr_t>(a.count), p,
                                                      vec(a.origin), vec(a.step));
         EXPECT_EQ(r, 0);
-        std::memcpy(out.data(), p, out.size() * 16);
+        if (!out.empty()) std::memcpy(out.data(), p, out.size() * 16);
     }
     if (groups == 0) {
         // nothing written
