@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "levels.h"
 #include "ref_read4_3d.h"
 
 using namespace check;
@@ -101,10 +102,14 @@ const axis_case axis_cases[] = {
     {1, 1, 1.0f, -1},
 };
 
+class Read4_3DNearest : public check::by_level {};
+TAVN_LEVEL_SUITE(Read4_3DNearest);
+
 // The case on axis a of an image whose other two axes are 2 voxels long, the
 // other coordinates at the centre of voxel `other` (0 or 1), against guard
 // pages on either side.
-TEST(Read4_3DNearest, IndexRuleOnEveryAxisInEveryLane) {
+TEST_P(Read4_3DNearest, IndexRuleOnEveryAxisInEveryLane) {
+    const level l = GetParam();
     coords co(3201);
     for (guard side : {guard::after, guard::before})
         for (int a = 0; a < 3; ++a) {
@@ -130,7 +135,7 @@ TEST(Read4_3DNearest, IndexRuleOnEveryAxisInEveryLane) {
                     idx[a] = c.index;
                     const ref::color want =
                         c.index < 0 ? ref::border_color() : ref::channel_fill(img->get(idx[0], idx[1], idx[2]));
-                    ASSERT_TRUE(read4_3d::case_in_every_lane(c.bits, d, at, want, false, co))
+                    ASSERT_TRUE(read4_3d::case_in_every_lane(l, c.bits, d, at, want, false, co))
                         << "axis " << a << " W " << c.W << " bits " << c.bits << " s " << c.s;
                 }
             }
@@ -140,7 +145,8 @@ TEST(Read4_3DNearest, IndexRuleOnEveryAxisInEveryLane) {
 // Under clamp, border lanes and loaded lanes side by side: lanes 0 and 2
 // outside on different axes give A = (0, 1, 0, 1) in the transposed pack,
 // and any set of outside lanes reads only the others.
-TEST(Read4_3DNearest, BorderLanesAmongLoadedOnes) {
+TEST_P(Read4_3DNearest, BorderLanesAmongLoadedOnes) {
+    const level l = GetParam();
     for (guard side : {guard::after, guard::before}) {
         image img(5, 4, 3, side);
         fill_distinct(img);
@@ -161,17 +167,13 @@ TEST(Read4_3DNearest, BorderLanesAmongLoadedOnes) {
                         want.c[k] = ref::border_color();
                     }
                 }
-                for (level l : levels()) {
-                    ASSERT_TRUE(read4_3d::both_layouts_agree(l, bits, d, in, want, false)) << "outside " << outside;
-                    const planes4 p =
-                        tavn_host::call_read4_3d_transposed(l, transposed(l)[TAVN_T_READ4_3D_FF + bits], &d,
-                                                            tavn_float4{in.x[0], in.x[1], in.x[2], in.x[3]},
-                                                            tavn_float4{in.y[0], in.y[1], in.y[2], in.y[3]},
-                                                            tavn_float4{in.z[0], in.z[1], in.z[2], in.z[3]});
-                    for (int k = 0; k < 4; ++k) {
-                        EXPECT_EQ(p.plane[3][k], (outside >> k) & 1 ? 0.0f : 1.0f);
-                        EXPECT_EQ(bits_of(p.plane[1][k]) | bits_of(p.plane[2][k]), 0u);
-                    }
+                ASSERT_TRUE(read4_3d::both_layouts_agree(l, bits, d, in, want, false)) << "outside " << outside;
+                const planes4 p = tavn_host::call_read4_3d_transposed(
+                    l, transposed(l)[TAVN_T_READ4_3D_FF + bits], &d, tavn_float4{in.x[0], in.x[1], in.x[2], in.x[3]},
+                    tavn_float4{in.y[0], in.y[1], in.y[2], in.y[3]}, tavn_float4{in.z[0], in.z[1], in.z[2], in.z[3]});
+                for (int k = 0; k < 4; ++k) {
+                    EXPECT_EQ(p.plane[3][k], (outside >> k) & 1 ? 0.0f : 1.0f);
+                    EXPECT_EQ(bits_of(p.plane[1][k]) | bits_of(p.plane[2][k]), 0u);
                 }
             }
         }

@@ -158,8 +158,8 @@ ref::colors4 call_transposed(level l, int bits, const image_desc& d, const lanes
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult case_in_every_lane(int bits, const image_desc& d, const float at[3], const ref::color& want,
-                                              bool nan_any, check::coords& co) {
+::testing::AssertionResult case_in_every_lane(level l, int bits, const image_desc& d, const float at[3],
+                                              const ref::color& want, bool nan_any, check::coords& co) {
     const bool norm = (bits & 8) != 0;
     for (int lane = 0; lane < 5; ++lane) {  // lane 4: the case in all four
         lanes3 in;
@@ -174,10 +174,9 @@ ref::colors4 call_transposed(level l, int bits, const image_desc& d, const lanes
         ref::colors4 expect = ref::read4_3d(d, bits, in);
         for (int k = 0; k < 4; ++k)
             if (k == lane || lane == 4) expect.c[k] = want, expect.free[k] = false;
-        for (level l : check::levels())
-            if (auto r = both_layouts_agree(l, bits, d, in, expect, nan_any); !r)
-                return r << "\n  case at (" << at[0] << ", " << at[1] << ", " << at[2] << ") in lane "
-                         << (lane == 4 ? "0-3" : std::to_string(lane));
+        if (auto r = both_layouts_agree(l, bits, d, in, expect, nan_any); !r)
+            return r << "\n  case at (" << at[0] << ", " << at[1] << ", " << at[2] << ") in lane "
+                     << (lane == 4 ? "0-3" : std::to_string(lane));
     }
     return ::testing::AssertionSuccess();
 }

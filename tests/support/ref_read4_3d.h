@@ -60,9 +60,9 @@ ref::colors4 call_transposed(level l, int bits, const image_desc& d, const lanes
 
 // One sample with a known colour in each lane position in turn, the other
 // lanes anywhere (within the limits of clamp_none) and held to the
-// reference, then in all four lanes, on every level and in both layouts.
-::testing::AssertionResult case_in_every_lane(int bits, const image_desc& d, const float at[3], const ref::color& want,
-                                              bool nan_any, check::coords& co);
+// reference, then in all four lanes, on level l in both layouts.
+::testing::AssertionResult case_in_every_lane(level l, int bits, const image_desc& d, const float at[3],
+                                              const ref::color& want, bool nan_any, check::coords& co);
 
 // The linear samplers blend NaNs, whose payloads are not fixed.
 inline bool blends(int bits) { return (bits & 16) != 0; }

@@ -75,13 +75,12 @@ std::string show(const ref::span_args& a) {
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult all_levels_agree(const image_desc& d, const ref::span_args& a) {
+::testing::AssertionResult layouts_agree(level l, const image_desc& d, const ref::span_args& a) {
     const ref::span_result want = ref::read_span_border(d, a);
-    for (level l : check::levels())
-        for (bool t : {false, true}) {
-            const auto r = agree(run(l, t, d, a), want, l, t, a);
-            if (!r) return r;
-        }
+    for (bool t : {false, true}) {
+        const auto r = agree(run(l, t, d, a), want, l, t, a);
+        if (!r) return r;
+    }
     return ::testing::AssertionSuccess();
 }
 
