@@ -6,7 +6,6 @@
 #include <host.h>
 
 #include <cmath>
-#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -122,20 +121,12 @@ void run_plain(benchmark::State& st, int bits, kind k) {
 }  // namespace
 
 void read4_loop(tavn_slot f, const image_desc* d, const tavn_float4* xy, int calls, tavn_float16* out) {
-    const auto read4 = reinterpret_cast<tavn_read4_fn>(f);
-    for (int k = 0; k < calls; ++k) {
-        *out = read4(d, xy[2 * k], xy[2 * k + 1]);
-        asm volatile("" : : "r"(out) : "memory");
-    }
+    read4_calls<tavn_read4_fn>(f, d, xy, calls, out);
 }
 
+// both layouts' blocks are 128 bytes returned the same way
 void read8_loop(tavn_slot f, const image_desc* d, const tavn_float8* xy, int calls, colors8* block) {
-    // both layouts' blocks are 128 bytes returned the same way
-    const auto read8 = reinterpret_cast<tavn_read8_fn>(f);
-    for (int k = 0; k < calls; ++k) {
-        ::new (block) colors8(read8(d, xy[2 * k], xy[2 * k + 1]));
-        asm volatile("" : : "r"(block) : "memory");
-    }
+    read8_calls<tavn_read8_fn>(f, d, xy, calls, block);
 }
 
 namespace {
