@@ -257,23 +257,14 @@ TEST_P(SpanBorderPaths, GroupsEqualTheFourWideRead) {
         const std::vector<ref::color> got[2] = {span_border::run(l, false, im.d, a),
                                                 span_border::run(l, true, im.d, a)};
         for (uint64_t g = 0; g < groups; ++g) {
-            tavn_float4 x, y;
-            for (int k = 0; k < 4; ++k) {
-                const float t = static_cast<float>(start + static_cast<int32_t>(4 * g) + k);
-                x[k] = ox + sx * t;
-                y[k] = oy + sy * t;
-            }
-            const colors4 c = tavn_host::call_read4(l, check::interleaved(l)[TAVN_I_READ4_2D_FF + 17], &im.d, x, y);
-            const planes4 p =
-                tavn_host::call_read4_transposed(l, check::transposed(l)[TAVN_T_READ4_2D_FF + 17], &im.d, x, y);
+            const std::vector<ref::color> ci = span_border::four_wide_at(l, false, im.d, a, g),
+                                          cp = span_border::four_wide_at(l, true, im.d, a, g);
             for (int k = 0; k < 4; ++k) {
                 if (outside && 4 * g + k >= count) continue;
-                const ref::color ci = check::to_color(c.color[k]);
-                const ref::color cp{{p.plane[0][k], p.plane[1][k], p.plane[2][k], p.plane[3][k]}};
-                EXPECT_TRUE(check::same_bits(got[0][4 * g + k], ci))
+                EXPECT_TRUE(check::same_bits(got[0][4 * g + k], ci[k]))
                     << tavn_host::level_name(l) << " " << span_border::show(a) << " group " << g << " lane " << k
-                    << ": " << check::show(got[0][4 * g + k]) << " vs " << check::show(ci);
-                EXPECT_TRUE(check::same_bits(got[1][4 * g + k], cp))
+                    << ": " << check::show(got[0][4 * g + k]) << " vs " << check::show(ci[k]);
+                EXPECT_TRUE(check::same_bits(got[1][4 * g + k], cp[k]))
                     << tavn_host::level_name(l) << " transposed " << span_border::show(a) << " group " << g;
             }
         }

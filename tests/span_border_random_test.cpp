@@ -165,14 +165,8 @@ TEST_P(SpanBorderRandom, RoundingModes) {
             const std::vector<ref::color> got_t = span_border::run(l, true, im.d, a);
             std::vector<ref::color> want(got.size());
             for (size_t g = 0; g < got.size() / 4; ++g) {
-                tavn_float4 x, y;
-                for (int k = 0; k < 4; ++k) {
-                    const float t = static_cast<float>(start + static_cast<int32_t>(4 * g) + k);
-                    x[k] = ox + sx * t;
-                    y[k] = oy + sy * t;
-                }
-                const colors4 c = tavn_host::call_read4(l, check::interleaved(l)[TAVN_I_READ4_2D_FF + 17], &im.d, x, y);
-                for (int k = 0; k < 4; ++k) want[4 * g + k] = check::to_color(c.color[k]);
+                const std::vector<ref::color> c = span_border::four_wide_at(l, false, im.d, a, g);
+                for (int k = 0; k < 4; ++k) want[4 * g + k] = c[k];
             }
             std::fesetround(FE_TONEAREST);
             for (size_t e = 0; e < got.size(); ++e)

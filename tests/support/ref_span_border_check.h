@@ -29,6 +29,11 @@ std::string show(const ref::span_args& a);
 // Both layouts of level l against the reference.
 ::testing::AssertionResult layouts_agree(level l, const image_desc& d, const ref::span_args& a);
 
+// The library's four-wide read (linear clamp) at the positions of group g,
+// origin + step * index, as colours of either layout.
+std::vector<ref::color> four_wide_at(level l, bool transposed, const image_desc& d, const ref::span_args& a,
+                                     uint64_t g);
+
 // An image of distinct finite values (none -0.0), its row padding NaN.
 struct test_image {
     test_image(int w, int h, tavn_host::guard side, int pad_pixels, uint32_t seed);
