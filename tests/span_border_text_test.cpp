@@ -515,6 +515,25 @@ struct model {
     }
 };
 
+// Both layouts against the model in each rounding mode, bit for bit.
+::testing::AssertionResult model_holds_in_every_mode(check::level l, const image_desc& d, const ref::span_args& a) {
+    for (int mode : {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO}) {
+        std::fesetround(mode);
+        model m(d, l, a);
+        m.compute();
+        const std::vector<ref::color> got[2] = {span_border::run(l, false, d, a), span_border::run(l, true, d, a)};
+        std::fesetround(FE_TONEAREST);
+        for (bool t : {false, true})
+            for (size_t e = 0; e < m.c.size(); ++e)
+                if (!check::same_bits(got[t][e], m.c[e]))
+                    return ::testing::AssertionFailure()
+                           << "mode " << mode << " " << tavn_host::level_name(l)
+                           << (t ? " transposed " : " interleaved ") << span_border::show(a) << ": sample " << e
+                           << " got " << check::show(got[t][e]) << " want " << check::show(m.c[e]);
+    }
+    return ::testing::AssertionSuccess();
+}
+
 TEST_P(SpanBorderText, RandomSpansAgainstAModelOfThePaths) {
     const check::level l = GetParam();
     std::mt19937 rng(20261227);
@@ -535,19 +554,7 @@ TEST_P(SpanBorderText, RandomSpansAgainstAModelOfThePaths) {
         const float oy = static_cast<float>(below(8 * (h + 8)) - 32) / 8.0f;
         const ref::span_args a =
             span_border::span(below(41) - 20, static_cast<uint64_t>(below(41)), ox, oy, sxs[below(15)], sys[below(13)]);
-        for (int mode : {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO}) {
-            std::fesetround(mode);
-            model m(d, l, a);
-            m.compute();
-            const std::vector<ref::color> got[2] = {span_border::run(l, false, d, a), span_border::run(l, true, d, a)};
-            std::fesetround(FE_TONEAREST);
-            for (bool t : {false, true})
-                for (size_t e = 0; e < m.c.size(); ++e)
-                    ASSERT_TRUE(check::same_bits(got[t][e], m.c[e]))
-                        << "mode " << mode << " " << tavn_host::level_name(l) << (t ? " transposed " : " interleaved ")
-                        << span_border::show(a) << " on " << w << " x " << h << ": sample " << e << " got "
-                        << check::show(got[t][e]) << " want " << check::show(m.c[e]);
-        }
+        ASSERT_TRUE(model_holds_in_every_mode(l, d, a)) << " on " << w << " x " << h;
     }
 }
 
@@ -568,20 +575,7 @@ TEST_P(SpanBorderText, ZeroSignsInEveryMode) {
         span_border::span(0, 12, -1.25f, 0.0f, 0.5f, 0.5f), span_border::span(0, 12, -1.0f, 1.75f, 0.5f, 0),
         span_border::span(0, 4, 0.5f, 0.0f, 0, 0),          span_border::span(0, 4, 1.75f, 1.25f, 0, 0),
     };
-    for (const ref::span_args& a : spans)
-        for (int mode : {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO}) {
-            std::fesetround(mode);
-            model m(d, l, a);
-            m.compute();
-            const std::vector<ref::color> got[2] = {span_border::run(l, false, d, a), span_border::run(l, true, d, a)};
-            std::fesetround(FE_TONEAREST);
-            for (bool t : {false, true})
-                for (size_t e = 0; e < m.c.size(); ++e)
-                    EXPECT_TRUE(check::same_bits(got[t][e], m.c[e]))
-                        << "mode " << mode << " " << tavn_host::level_name(l) << (t ? " transposed " : " interleaved ")
-                        << span_border::show(a) << ": sample " << e << " got " << check::show(got[t][e]) << " want "
-                        << check::show(m.c[e]);
-        }
+    for (const ref::span_args& a : spans) EXPECT_TRUE(model_holds_in_every_mode(l, d, a));
 }
 
 }  // namespace
