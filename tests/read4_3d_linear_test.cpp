@@ -4,8 +4,6 @@
 // over all three axes, on every level and in both layouts.
 #include <cmath>
 #include <limits>
-#include <map>
-#include <memory>
 
 #include "levels.h"
 #include "ref_linear.h"
@@ -131,29 +129,10 @@ TAVN_LEVEL_SUITE(Read4_3DLinear);
 TEST_P(Read4_3DLinear, TapsAndWeightsOnEveryAxisInEveryLane) {
     const level l = GetParam();
     coords co(3301);
-    for (guard side : {guard::after, guard::before})
-        for (int a = 0; a < 3; ++a) {
-            std::map<int, std::unique_ptr<image>> images;
-            for (const axis_case& c : axis_cases) {
-                auto& img = images[c.W];
-                if (!img) {
-                    int dims[3] = {2, 2, 2};
-                    dims[a] = c.W;
-                    img = std::make_unique<image>(dims[0], dims[1], dims[2], side);
-                    fill_distinct(*img);
-                }
-                const image_desc d = img->desc_3d();
-                const bool norm = (c.bits & 8) != 0;
-                for (int other = 0; other < 2; ++other) {
-                    float at[3];
-                    for (int b = 0; b < 3; ++b) at[b] = norm ? (other + 0.5f) / 2.0f : other + 0.5f;
-                    at[a] = c.s;
-                    const ref::color want = ref::lerp(tap(*img, a, other, c.i0), tap(*img, a, other, c.i1), c.w);
-                    ASSERT_TRUE(read4_3d::case_in_every_lane(l, c.bits, d, at, want, true, co))
-                        << "axis " << a << " W " << c.W << " bits " << c.bits << " s " << c.s;
-                }
-            }
-        }
+    const auto want = [](const image& img, int a, int other, const axis_case& c) {
+        return ref::lerp(tap(img, a, other, c.i0), tap(img, a, other, c.i1), c.w);
+    };
+    ASSERT_TRUE(read4_3d::axis_cases_in_every_lane(l, std::begin(axis_cases), std::end(axis_cases), true, co, want));
 }
 
 // At a voxel centre every weight is 0 and all eight taps are that voxel,

@@ -3,8 +3,6 @@
 // mixed with loaded ones.
 #include <cmath>
 #include <limits>
-#include <map>
-#include <memory>
 
 #include "levels.h"
 #include "ref_read4_3d.h"
@@ -111,35 +109,13 @@ TAVN_LEVEL_SUITE(Read4_3DNearest);
 TEST_P(Read4_3DNearest, IndexRuleOnEveryAxisInEveryLane) {
     const level l = GetParam();
     coords co(3201);
-    for (guard side : {guard::after, guard::before})
-        for (int a = 0; a < 3; ++a) {
-            std::map<int, std::unique_ptr<image>> images;
-            for (const axis_case& c : axis_cases) {
-                auto& img = images[c.W];
-                if (!img) {
-                    int dims[3] = {2, 2, 2};
-                    dims[a] = c.W;
-                    img = std::make_unique<image>(dims[0], dims[1], dims[2], side);
-                    fill_distinct(*img);
-                }
-                const image_desc d = img->desc_3d();
-                const bool norm = (c.bits & 8) != 0;
-                for (int other = 0; other < 2; ++other) {
-                    float at[3];
-                    int idx[3];
-                    for (int b = 0; b < 3; ++b) {
-                        at[b] = norm ? (other + 0.5f) / 2.0f : other + 0.5f;
-                        idx[b] = other;
-                    }
-                    at[a] = c.s;
-                    idx[a] = c.index;
-                    const ref::color want =
-                        c.index < 0 ? ref::border_color() : ref::channel_fill(img->get(idx[0], idx[1], idx[2]));
-                    ASSERT_TRUE(read4_3d::case_in_every_lane(l, c.bits, d, at, want, false, co))
-                        << "axis " << a << " W " << c.W << " bits " << c.bits << " s " << c.s;
-                }
-            }
-        }
+    const auto want = [](const image& img, int a, int other, const axis_case& c) {
+        if (c.index < 0) return ref::border_color();
+        int idx[3] = {other, other, other};
+        idx[a] = c.index;
+        return ref::channel_fill(img.get(idx[0], idx[1], idx[2]));
+    };
+    ASSERT_TRUE(read4_3d::axis_cases_in_every_lane(l, std::begin(axis_cases), std::end(axis_cases), false, co, want));
 }
 
 // Under clamp, border lanes and loaded lanes side by side: lanes 0 and 2
