@@ -87,4 +87,17 @@ void fill(tavn_host::image& img, std::mt19937& rng, bool specials) {
         }
 }
 
+::testing::AssertionResult permuted_agree(level l, int bits, const image_desc& d, const lanes& in,
+                                          const ref::colors4& want, const int p[4], bool nan_any) {
+    lanes q;
+    ref::colors4 pw{};
+    for (int k = 0; k < 4; ++k) {
+        q.x[k] = in.x[p[k]];
+        q.y[k] = in.y[p[k]];
+        pw.c[k] = want.c[p[k]];
+        pw.free[k] = want.free[p[k]];
+    }
+    return both_layouts_agree(l, bits, d, q, pw, nan_any);
+}
+
 }  // namespace read4

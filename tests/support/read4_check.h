@@ -30,6 +30,11 @@ ref::colors4 call_transposed(level l, int bits, const image_desc& d, const lanes
 ::testing::AssertionResult both_layouts_agree(level l, int bits, const image_desc& d, const lanes& in,
                                               const ref::colors4& want, bool nan_any);
 
+// Both layouts with the lanes permuted: lane k reads lane p[k]'s
+// coordinates and is held to its colour.
+::testing::AssertionResult permuted_agree(level l, int bits, const image_desc& d, const lanes& in,
+                                          const ref::colors4& want, const int p[4], bool nan_any);
+
 // Pixel values: distinct finite values, or (specials) now and then -0.0,
 // an infinity, a NaN with a payload or a subnormal.
 void fill(tavn_host::image& img, std::mt19937& rng, bool specials);
