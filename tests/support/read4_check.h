@@ -16,6 +16,10 @@ struct lanes {
     float x[4], y[4];
 };
 
+// A four-wide result of either layout as four colours.
+ref::colors4 as_colors(const colors4& c);
+ref::colors4 as_colors(const planes4& p);
+
 // Interleaved read (field 0) of a level, as four colours.
 ref::colors4 call(level l, int bits, const image_desc& d, const lanes& in);
 // Transposed read (field 768), its planes turned back into colours.

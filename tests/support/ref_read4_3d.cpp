@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "read4_check.h"
+
 namespace ref {
 
 uint32_t voxel_bits(const image_desc& d, int32_t i, int32_t j, int32_t k) {
@@ -115,20 +117,13 @@ std::string show_lanes(const char* name, const float v[4]) {
 }  // namespace
 
 ref::colors4 call(level l, int bits, const image_desc& d, const lanes3& in) {
-    const colors4 c = tavn_host::call_read4_3d(l, check::interleaved(l)[TAVN_I_READ4_3D_FF + bits], &d, vec(in.x),
-                                               vec(in.y), vec(in.z));
-    ref::colors4 r{};
-    for (int k = 0; k < 4; ++k) r.c[k] = check::to_color(c.color[k]);
-    return r;
+    return read4::as_colors(tavn_host::call_read4_3d(l, check::interleaved(l)[TAVN_I_READ4_3D_FF + bits], &d, vec(in.x),
+                                                     vec(in.y), vec(in.z)));
 }
 
 ref::colors4 call_transposed(level l, int bits, const image_desc& d, const lanes3& in) {
-    const planes4 p = tavn_host::call_read4_3d_transposed(l, check::transposed(l)[TAVN_T_READ4_3D_FF + bits], &d,
-                                                          vec(in.x), vec(in.y), vec(in.z));
-    ref::colors4 r{};
-    for (int k = 0; k < 4; ++k)
-        for (int ch = 0; ch < 4; ++ch) r.c[k].v[ch] = p.plane[ch][k];
-    return r;
+    return read4::as_colors(tavn_host::call_read4_3d_transposed(l, check::transposed(l)[TAVN_T_READ4_3D_FF + bits], &d,
+                                                                vec(in.x), vec(in.y), vec(in.z)));
 }
 
 ::testing::AssertionResult agree(const ref::colors4& got, const ref::colors4& want, bool nan_any, level l, int slot,

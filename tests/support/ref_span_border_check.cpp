@@ -1,8 +1,11 @@
 #include "ref_span_border_check.h"
 
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <sstream>
+
+#include "read4_check.h"
 
 namespace span_border {
 
@@ -86,21 +89,14 @@ std::string show(const ref::span_args& a) {
 
 std::vector<ref::color> four_wide_at(level l, bool transposed, const image_desc& d, const ref::span_args& a,
                                      uint64_t g) {
-    tavn_float4 x, y;
+    read4::lanes at;
     for (int k = 0; k < 4; ++k) {
         const float t = static_cast<float>(a.start + static_cast<int32_t>(4 * g) + k);
-        x[k] = a.origin[0] + a.step[0] * t;
-        y[k] = a.origin[1] + a.step[1] * t;
+        at.x[k] = a.origin[0] + a.step[0] * t;
+        at.y[k] = a.origin[1] + a.step[1] * t;
     }
-    std::vector<ref::color> c(4);
-    if (transposed) {
-        const planes4 p = tavn_host::call_read4_transposed(l, check::transposed(l)[TAVN_T_READ4_2D_FF + 17], &d, x, y);
-        for (int k = 0; k < 4; ++k) c[k] = ref::color{{p.plane[0][k], p.plane[1][k], p.plane[2][k], p.plane[3][k]}};
-    } else {
-        const colors4 p = tavn_host::call_read4(l, check::interleaved(l)[TAVN_I_READ4_2D_FF + 17], &d, x, y);
-        for (int k = 0; k < 4; ++k) c[k] = check::to_color(p.color[k]);
-    }
-    return c;
+    const ref::colors4 c = transposed ? read4::call_transposed(l, 17, d, at) : read4::call(l, 17, d, at);
+    return std::vector<ref::color>(std::begin(c.c), std::end(c.c));
 }
 
 test_image::test_image(int w, int h, tavn_host::guard side, int pad_pixels, uint32_t seed)
