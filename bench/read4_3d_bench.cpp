@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "common.h"
+#include "plain.h"
+
 namespace {
 
 using tavn_host::level;
@@ -21,21 +24,6 @@ struct group3 {
     tavn_float4 x, y, z;
 };
 using input = std::vector<group3>;
-
-struct sampler_desc {
-    int bits;
-    const char* name;
-};
-const sampler_desc samplers[] = {
-    {0, "unnormalized_nearest_clamp_none"},  {1, "unnormalized_nearest_clamp"},
-    {2, "unnormalized_nearest_clamp_edge"},  {8, "normalized_nearest_clamp_none"},
-    {9, "normalized_nearest_clamp"},         {10, "normalized_nearest_clamp_edge"},
-    {11, "normalized_nearest_clamp_repeat"}, {12, "normalized_nearest_clamp_mirrored_repeat"},
-    {16, "unnormalized_linear_clamp_none"},  {17, "unnormalized_linear_clamp"},
-    {18, "unnormalized_linear_clamp_edge"},  {24, "normalized_linear_clamp_none"},
-    {25, "normalized_linear_clamp"},         {26, "normalized_linear_clamp_edge"},
-    {27, "normalized_linear_clamp_repeat"},  {28, "normalized_linear_clamp_mirrored_repeat"},
-};
 
 // Random samples inside the image, within every mode's limits.
 input make_input(int bits, int n) {
@@ -50,120 +38,6 @@ input make_input(int bits, int n) {
         }
     return in;
 }
-
-// ---- the plain scalar reference: one sample at a time ----
-struct rgba {
-    float v[4];
-};
-struct plain {
-    const image_desc* d;
-    float px(int i, int j, int k) const {
-        return *reinterpret_cast<const float*>(
-            static_cast<const char*>(d->data) + static_cast<intptr_t>(k) * static_cast<intptr_t>(d->slice_pitch) +
-            static_cast<intptr_t>(j) * static_cast<intptr_t>(d->row_pitch) + 4 * static_cast<intptr_t>(i));
-    }
-    static int trunc_(float v) { return (v > -2147483904.0f && v < 2147483648.0f) ? static_cast<int>(v) : INT32_MIN; }
-    static float mn(float a, float b) { return a < b ? a : b; }
-    static float mx(float a, float b) { return a > b ? a : b; }
-    static float fold(int addr, float s) {
-        if (addr == 3) return s - std::floor(s);
-        const float h = std::rint(0.5f * s);
-        return std::fabs(s - (h + h));
-    }
-    static int nearest(int addr, bool norm, float s, float W, bool& out) {
-        float c;
-        switch (addr) {
-            case 0:
-                c = norm ? W * s : s;
-                return trunc_(mn(c, W - 1.0f));
-            case 1:
-                c = norm ? W * s : s;
-                out = out || !(c >= 0.0f && c < W);
-                return trunc_(c);
-            case 2: {
-                c = norm ? W * mx(mn(s, 1.0f), 0.0f) : mx(mn(s, W), 0.0f);
-                const int i = trunc_(c);
-                return c >= W ? i - 1 : i;
-            }
-            case 3:
-                c = W * fold(3, s);
-                return c == W ? 0 : trunc_(c);
-            default: {
-                c = W * fold(4, s);
-                const int i = trunc_(c);
-                return c == W ? i - 1 : i;
-            }
-        }
-    }
-    struct taps {
-        int i0, i1;
-        float w;
-    };
-    static taps linear(int addr, bool norm, float s, float S, int M) {
-        float c;
-        switch (addr) {
-            case 0:
-            case 1:
-                c = norm ? s * S : s;
-                break;
-            case 2:
-                c = norm ? mx(mn(s, 1.0f), 0.0f) * S : mx(mn(s, S), 0.0f);
-                break;
-            default:
-                c = fold(addr, s) * S;
-        }
-        const float u = c - 0.5f, fl = std::floor(u);
-        taps t{trunc_(fl), 0, u - fl};
-        t.i1 = fl != u ? t.i0 + 1 : t.i0;
-        switch (addr) {
-            case 1:
-                t.i0 = t.i0 > M ? -1 : t.i0, t.i1 = t.i1 > M ? -1 : t.i1;
-                break;
-            case 2:
-            case 4:
-                t.i0 = t.i0 < 0 ? 0 : t.i0, t.i1 = t.i1 > M ? M : t.i1;
-                break;
-            case 3:
-                if (t.i0 < 0) t.i0 += M + 1;
-                if (t.i1 < 0) t.i1 += M + 1;
-                if (t.i1 > M) t.i1 -= M + 1;
-                break;
-        }
-        return t;
-    }
-    static rgba blend(rgba a, const rgba& b, float w) {
-        for (int c = 0; c < 4; ++c) a.v[c] = a.v[c] + w * (b.v[c] - a.v[c]);
-        return a;
-    }
-    rgba read(int bits, float x, float y, float z) const {
-        const int addr = bits & 7;
-        const bool norm = bits & 8;
-        if (!(bits & 16)) {
-            bool out = false;
-            const int i = nearest(addr, norm, x, d->size[0], out), j = nearest(addr, norm, y, d->size[1], out),
-                      k = nearest(addr, norm, z, d->size[2], out);
-            if (out || ((i | j | k) < 0 && addr == 1)) return rgba{{0, 0, 0, 0}};
-            return rgba{{px(i, j, k), 0, 0, 1}};
-        }
-        const taps t[3] = {linear(addr, norm, x, d->size[0], d->max_index[0]),
-                           linear(addr, norm, y, d->size[1], d->max_index[1]),
-                           linear(addr, norm, z, d->size[2], d->max_index[2])};
-        const auto tap = [&](int i, int j, int k) {
-            return (i < 0 || j < 0 || k < 0) && addr == 1 ? rgba{{0, 0, 0, 0}} : rgba{{px(i, j, k), 0, 0, 1}};
-        };
-        // one-pixel: an axis whose taps coincide takes one tap and no blend
-        const auto row = [&](int j, int k) {
-            rgba r = tap(t[0].i0, j, k);
-            return t[0].i0 == t[0].i1 ? r : blend(r, tap(t[0].i1, j, k), t[0].w);
-        };
-        const auto slice = [&](int k) {
-            rgba s = row(t[1].i0, k);
-            return t[1].i0 == t[1].i1 ? s : blend(s, row(t[1].i1, k), t[1].w);
-        };
-        rgba r = slice(t[2].i0);
-        return t[2].i0 == t[2].i1 ? r : blend(r, slice(t[2].i1), t[2].w);
-    }
-};
 
 struct volume {
     std::unique_ptr<tavn_host::image> img;
@@ -202,10 +76,10 @@ void run_read4_3d(benchmark::State& st, level l, bool transposed, int bits, int 
 
 void run_plain(benchmark::State& st, int bits, int n) {
     const input in = make_input(bits, n);
-    const plain p{volume_of(n)};
+    const bench::plain p{volume_of(n)};
     for (auto _ : st) {
         for (const group3& g : in) {
-            rgba out[4];
+            bench::rgba out[4];
             for (int l = 0; l < 4; ++l) out[l] = p.read(bits, g.x[l], g.y[l], g.z[l]);
             benchmark::DoNotOptimize(out);
         }
@@ -216,17 +90,11 @@ void run_plain(benchmark::State& st, int bits, int n) {
 // Names read4/<sampler>/3d_<n>/<level>/<layout> against plain/<sampler>/3d_<n>,
 // so that ratios.py pairs them.
 const bool registered = [] {
-    for (const sampler_desc& s : samplers)
+    for (const bench::sampler_desc& s : bench::float_samplers)
         for (int n : {64, 256}) {
             const std::string tail = std::string(s.name) + "/3d_" + std::to_string(n);
             benchmark::RegisterBenchmark(("plain/" + tail).c_str(), run_plain, s.bits, n)->MinTime(0.05);
-            for (level l : tavn_host::available_levels())
-                for (bool t : {false, true})
-                    benchmark::RegisterBenchmark(
-                        ("read4/" + tail + "/" + tavn_host::level_name(l) + (t ? "/transposed" : "/interleaved"))
-                            .c_str(),
-                        run_read4_3d, l, t, s.bits, n)
-                        ->MinTime(0.05);
+            bench::per_level_and_layout("read4/" + tail, 0.05, run_read4_3d, s.bits, n);
         }
     return true;
 }();

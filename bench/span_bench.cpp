@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common.h"
 #include "support/ref_read4.h"
 
 namespace {
@@ -19,20 +20,6 @@ namespace {
 using tavn_host::level;
 
 constexpr int W = 1100, H = 64, samples = 1024, groups = samples / 4;
-
-struct sampler_desc {
-    int bits;
-    const char* name;
-};
-const sampler_desc samplers[] = {
-    {0, "unnormalized_nearest_clamp_none"},  {1, "unnormalized_nearest_clamp"},
-    {2, "unnormalized_nearest_clamp_edge"},  {8, "normalized_nearest_clamp_none"},
-    {9, "normalized_nearest_clamp"},         {10, "normalized_nearest_clamp_edge"},
-    {11, "normalized_nearest_clamp_repeat"}, {12, "normalized_nearest_clamp_mirrored_repeat"},
-    {16, "unnormalized_linear_clamp_none"},  {24, "normalized_linear_clamp_none"},
-    {25, "normalized_linear_clamp"},         {26, "normalized_linear_clamp_edge"},
-    {27, "normalized_linear_clamp_repeat"},  {28, "normalized_linear_clamp_mirrored_repeat"},
-};
 
 // along a row one pixel per sample (the row path of clamp to border, whose
 // span starts just left of the image), or a diagonal across it
@@ -59,18 +46,9 @@ span_in make_input(int bits, kind k) {
     return s;
 }
 
-struct fixture {
-    tavn_host::image img{W, H};
-    image_desc d;
-    fixture() {
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) img.set(x, y, 0, 1.0f + x + 0.001f * y);
-        d = img.desc_2d();
-    }
-};
-fixture& fix() {
-    static fixture f;
-    return f;
+const image_desc& image() {
+    static const bench::gradient g(W, H);
+    return g.d;
 }
 
 struct alignas(64) outputs {
@@ -84,7 +62,7 @@ outputs& out() {
 
 void run_span(benchmark::State& st, level l, bool transposed, int bits, kind k) {
     const span_in in = make_input(bits, k);
-    const image_desc* d = &fix().d;
+    const image_desc* d = &image();
     outputs& o = out();
     const tavn_host::library& lib = tavn_host::default_library();
     for (auto _ : st) {
@@ -100,27 +78,15 @@ void run_span(benchmark::State& st, level l, bool transposed, int bits, kind k) 
     st.SetItemsProcessed(st.iterations() * samples);
 }
 
-// The host's own loop: the group's positions, one four-wide read through
-// the table, its sixteen floats stored.
+// The host's own loop of four-wide reads.
 void run_host_loop(benchmark::State& st, level l, bool transposed, int bits, kind k) {
     const span_in in = make_input(bits, k);
-    const image_desc* d = &fix().d;
     outputs& o = out();
-    const tavn_host::library& lib = tavn_host::default_library();
-    const tavn_slot f =
-        transposed ? lib.transposed(l)[TAVN_T_READ4_2D_FF + bits] : lib.interleaved(l)[TAVN_I_READ4_2D_FF + bits];
+    const tavn_slot f = bench::read4_slot(l, transposed, bits);
+    const float origin[2] = {in.origin[0], in.origin[1]}, step[2] = {in.step[0], in.step[1]};
+    float* const planes[4] = {o.planes[0], o.planes[1], o.planes[2], o.planes[3]};
     for (auto _ : st) {
-        tavn_float4 t{0, 1, 2, 3};
-        for (int g = 0; g < groups; ++g) {
-            const tavn_float4 x = in.origin[0] + in.step[0] * t, y = in.origin[1] + in.step[1] * t;
-            if (transposed) {
-                const planes4 p = tavn_host::call_read4_transposed(l, f, d, x, y);
-                for (int c = 0; c < 4; ++c) *reinterpret_cast<tavn_float4*>(&o.planes[c][4 * g]) = p.plane[c];
-            } else {
-                *reinterpret_cast<colors4*>(&o.colors[16 * g]) = tavn_host::call_read4(l, f, d, x, y);
-            }
-            t += 4.0f;
-        }
+        bench::host_loop(l, transposed, f, &image(), origin, step, groups, o.colors, planes);
         benchmark::ClobberMemory();
     }
     st.SetItemsProcessed(st.iterations() * samples);
@@ -129,7 +95,7 @@ void run_host_loop(benchmark::State& st, level l, bool transposed, int bits, kin
 // The plain scalar reference of the four-wide read, group by group.
 void run_scalar(benchmark::State& st, int bits, kind k) {
     const span_in in = make_input(bits, k);
-    const image_desc& d = fix().d;
+    const image_desc& d = image();
     for (auto _ : st) {
         for (int g = 0; g < groups; ++g) {
             float x[4], y[4];
@@ -146,20 +112,18 @@ void run_scalar(benchmark::State& st, int bits, kind k) {
 }
 
 const bool registered = [] {
-    for (const sampler_desc& s : samplers)
+    for (const bench::sampler_desc& s : bench::float_samplers) {
+        if (s.bits == 17 || s.bits == 18) continue;  // their own span reads: span_border_bench, span_edge_bench
         for (kind k : {row, diagonal})
             for (bool t : {false, true}) {
-                const std::string tail =
-                    std::string(s.name) + "/" + kind_names[k] + (t ? "/transposed" : "/interleaved");
+                const std::string tail = std::string(s.name) + "/" + kind_names[k] + "/" + bench::layout_name(t);
                 for (const char* head : {"span/", "span_hostloop/"}) {
                     benchmark::RegisterBenchmark((head + tail + "/scalar").c_str(), run_scalar, s.bits, k)
                         ->MinTime(0.02);
-                    for (level l : tavn_host::available_levels())
-                        benchmark::RegisterBenchmark((head + tail + "/" + tavn_host::level_name(l)).c_str(),
-                                                     head[4] == '/' ? run_span : run_host_loop, l, t, s.bits, k)
-                            ->MinTime(0.02);
+                    bench::per_level(head + tail, 0.02, head[4] == '/' ? run_span : run_host_loop, t, s.bits, k);
                 }
             }
+    }
     return true;
 }();
 

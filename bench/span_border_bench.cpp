@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common.h"
 #include "support/ref_span_border.h"
 
 namespace {
@@ -88,24 +89,10 @@ void run_span(benchmark::State& st, level l, bool transposed, span_case c) {
 // What a host does without the span read: one four-wide read per group.
 void run_loop(benchmark::State& st, level l, bool transposed, span_case c) {
     fixture& f = fix();
-    const image_desc* d = &f.d;
-    const tavn_slot r4 = transposed ? tavn_host::default_library().transposed(l)[TAVN_T_READ4_2D_FF + 17]
-                                    : tavn_host::default_library().interleaved(l)[TAVN_I_READ4_2D_FF + 17];
+    const tavn_slot r4 = bench::read4_slot(l, transposed, 17);
+    const float origin[2] = {c.ox, c.oy}, step[2] = {c.sx, c.sy};
     for (auto _ : st) {
-        tavn_float4 t{0.0f, 1.0f, 2.0f, 3.0f};
-        const tavn_float4 ox{c.ox, c.ox, c.ox, c.ox}, oy{c.oy, c.oy, c.oy, c.oy};
-        const tavn_float4 sx{c.sx, c.sx, c.sx, c.sx}, sy{c.sy, c.sy, c.sy, c.sy};
-        for (int g = 0; g < groups; ++g) {
-            const tavn_float4 x = ox + sx * t, y = oy + sy * t;
-            if (transposed) {
-                const planes4 p = tavn_host::call_read4_transposed(l, r4, d, x, y);
-                for (int k = 0; k < 4; ++k) std::memcpy(f.planes[k] + 4 * g, &p.plane[k], 16);
-            } else {
-                const colors4 p = tavn_host::call_read4(l, r4, d, x, y);
-                std::memcpy(f.out + 16 * g, &p, 64);
-            }
-            t = t + 4.0f;
-        }
+        bench::host_loop(l, transposed, r4, &f.d, origin, step, groups, f.out, f.planes);
         benchmark::ClobberMemory();
     }
     st.SetItemsProcessed(st.iterations() * samples);
@@ -123,17 +110,11 @@ void run_scalar(benchmark::State& st, span_case c) {
 const bool registered = [] {
     for (const span_case& c : cases)
         for (bool t : {false, true}) {
-            const std::string tail = std::string(c.name) + (t ? "/transposed" : "/interleaved");
+            const std::string tail = std::string(c.name) + "/" + bench::layout_name(t);
             for (const char* group : {"span_border/", "span_border_loop/"})
                 benchmark::RegisterBenchmark((group + tail + "/scalar").c_str(), run_scalar, c)->MinTime(0.05);
-            for (level l : tavn_host::available_levels()) {
-                benchmark::RegisterBenchmark(("span_border/" + tail + "/" + tavn_host::level_name(l)).c_str(), run_span,
-                                             l, t, c)
-                    ->MinTime(0.05);
-                benchmark::RegisterBenchmark(("span_border_loop/" + tail + "/" + tavn_host::level_name(l)).c_str(),
-                                             run_loop, l, t, c)
-                    ->MinTime(0.05);
-            }
+            bench::per_level("span_border/" + tail, 0.05, run_span, t, c);
+            bench::per_level("span_border_loop/" + tail, 0.05, run_loop, t, c);
         }
     return true;
 }();

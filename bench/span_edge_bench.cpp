@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common.h"
 #include "support/ref_span_edge.h"
 
 namespace {
@@ -89,25 +90,10 @@ void run_span(benchmark::State& st, level l, bool transposed, bench_case c) {
 // What a host would do without the span read: one four-wide read a group.
 void run_host_loop(benchmark::State& st, level l, bool transposed, bench_case c) {
     fixture& f = fix();
-    const tavn_host::library& lib = tavn_host::default_library();
-    const tavn_slot s =
-        transposed ? lib.transposed(l)[TAVN_T_READ4_2D_FF + 18] : lib.interleaved(l)[TAVN_I_READ4_2D_FF + 18];
+    const tavn_slot s = bench::read4_slot(l, transposed, 18);
+    float* const planes[4] = {f.at(0), f.at(1), f.at(2), f.at(3)};
     for (auto _ : st) {
-        for (int g = 0; g < samples / 4; ++g) {
-            tavn_float4 x, y;
-            for (int k = 0; k < 4; ++k) {
-                const float t = static_cast<float>(4 * g + k);
-                x[k] = c.origin[0] + c.step[0] * t;
-                y[k] = c.origin[1] + c.step[1] * t;
-            }
-            if (transposed) {
-                const planes4 p = tavn_host::call_read4_transposed(l, s, f.desc(c), x, y);
-                for (int q = 0; q < 4; ++q) *reinterpret_cast<tavn_float4*>(f.at(q) + 4 * g) = p.plane[q];
-            } else {
-                const colors4 p = tavn_host::call_read4(l, s, f.desc(c), x, y);
-                for (int q = 0; q < 4; ++q) *reinterpret_cast<tavn_float4*>(f.at(0) + 16 * g + 4 * q) = p.color[q];
-            }
-        }
+        bench::host_loop(l, transposed, s, f.desc(c), c.origin, c.step, samples / 4, f.at(0), planes);
         benchmark::ClobberMemory();
     }
     st.SetItemsProcessed(st.iterations() * samples);
@@ -126,15 +112,10 @@ void run_scalar(benchmark::State& st, bool transposed, bench_case c) {
 const bool registered = [] {
     for (const bench_case& c : cases())
         for (bool t : {false, true}) {
-            const std::string tail = c.name + (t ? "/transposed" : "/interleaved");
+            const std::string tail = c.name + "/" + bench::layout_name(t);
             benchmark::RegisterBenchmark(("span_edge/" + tail + "/scalar").c_str(), run_scalar, t, c)->MinTime(0.05);
-            for (level l : tavn_host::available_levels()) {
-                const std::string lv = tavn_host::level_name(l);
-                benchmark::RegisterBenchmark(("span_edge/" + tail + "/" + lv).c_str(), run_span, l, t, c)
-                    ->MinTime(0.05);
-                benchmark::RegisterBenchmark(("span_edge_host_loop/" + tail + "/" + lv).c_str(), run_host_loop, l, t, c)
-                    ->MinTime(0.05);
-            }
+            bench::per_level("span_edge/" + tail, 0.05, run_span, t, c);
+            bench::per_level("span_edge_host_loop/" + tail, 0.05, run_host_loop, t, c);
         }
     return true;
 }();

@@ -68,6 +68,18 @@ bool within_caller_limit(int bits, float s, float W) {
     return std::isnan(c) || c > -1.0f;
 }
 
+// A coordinate of each used axis, kept within the caller's limit.
+void draw(coords& gen, int bits, const image_desc& d, int dims, float s[3], bool specials) {
+    for (int k = 0; k < dims; ++k) {
+        do s[k] = gen.any(bits & 8, d.size[k], specials);
+        while ((bits & 7) == ref::clamp_none && !within_caller_limit(bits, s[k], d.size[k]));
+    }
+}
+
+ref::color nearest_reference(const image_desc& d, int dims, int bits, const float s[3]) {
+    return dims == 2 ? ref::read_nearest_2d(d, bits, s[0], s[1]) : ref::read_nearest_3d(d, bits, s[0], s[1], s[2]);
+}
+
 struct failure_log {
     int count = 0;
     bool more() { return ++count <= 20; }
@@ -88,19 +100,13 @@ TEST_P(NearestRandom, FloatCoordinatesOnEveryLevel) {
         const image_desc d = with_unused_junk(clean, dims, rng);
         const int field = dims == 2 ? TAVN_T_READ_2D_FF : TAVN_T_READ_3D_FF;
         for (int bits : nearest_bits) {
-            const bool normalized = bits & 8;
             for (int n = 0; n < 60; ++n) {
                 float s[3];
-                for (int k = 0; k < dims; ++k) {
-                    do s[k] = gen.any(normalized, clean.size[k]);
-                    while ((bits & 7) == ref::clamp_none && !within_caller_limit(bits, s[k], clean.size[k]));
-                }
+                draw(gen, bits, clean, dims, s, true);
                 bool free_colour = false;
                 for (int k = 0; k < dims; ++k) free_colour |= ref::colour_is_free(bits & 7, s[k]);
                 ref::color want = ref::border_color();
-                if (!free_colour)
-                    want = dims == 2 ? ref::read_nearest_2d(clean, bits, s[0], s[1])
-                                     : ref::read_nearest_3d(clean, bits, s[0], s[1], s[2]);
+                if (!free_colour) want = nearest_reference(clean, dims, bits, s);
                 // unused lanes hold anything, NaN included
                 const tavn_float4 coord = {s[0], s[1], dims == 3 ? s[2] : from_bits(rng()), from_bits(rng())};
                 {
@@ -170,13 +176,9 @@ TEST_P(NearestRandom, RoundingModes) {
         for (int bits : nearest_bits) {
             for (int n = 0; n < 40; ++n) {
                 float s[3] = {0, 0, 0};
-                for (int k = 0; k < dims; ++k) {
-                    do s[k] = gen.any(bits & 8, d.size[k], false);
-                    while ((bits & 7) == ref::clamp_none && !within_caller_limit(bits, s[k], d.size[k]));
-                }
+                draw(gen, bits, d, dims, s, false);
                 const tavn_float4 coord = {s[0], s[1], s[2], 0.0f};
-                const ref::color by_default = dims == 2 ? ref::read_nearest_2d(d, bits, s[0], s[1])
-                                                        : ref::read_nearest_3d(d, bits, s[0], s[1], s[2]);
+                const ref::color by_default = nearest_reference(d, dims, bits, s);
                 bool mode_free = (bits & 7) == ref::clamp_mirrored_repeat;
                 if ((bits & 7) == ref::clamp_repeat) mode_free = s[0] >= 0 && s[1] >= 0 && s[2] >= 0;
 
@@ -184,8 +186,7 @@ TEST_P(NearestRandom, RoundingModes) {
                 for (int mode : modes) {
                     std::fesetround(mode);
                     const tavn_float4 got = f(&d, coord);
-                    const ref::color want = dims == 2 ? ref::read_nearest_2d(d, bits, s[0], s[1])
-                                                      : ref::read_nearest_3d(d, bits, s[0], s[1], s[2]);
+                    const ref::color want = nearest_reference(d, dims, bits, s);
                     std::fesetround(FE_TONEAREST);
                     const bool ok =
                         same_bits(to_color(got), want) && (!mode_free || same_bits(to_color(got), by_default));

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "levels.h"
 #include "ref_linear.h"
 #include "ref_read4_3d.h"
 
@@ -82,20 +83,20 @@ case_image make_image(const int dims[3], const variant& v) {
     return c;
 }
 
-// Both layouts of every level against four hand-worked colours.
-::testing::AssertionResult lanes_match(int bits, const image_desc& d, const lanes3& in, const expected want[4]) {
-    for (level l : levels())
-        for (bool transposed : {false, true}) {
-            const ref::colors4 got =
-                transposed ? read4_3d::call_transposed(l, bits, d, in) : read4_3d::call(l, bits, d, in);
-            for (int k = 0; k < 4; ++k) {
-                if (matches(got.c[k], want[k])) continue;
-                return ::testing::AssertionFailure()
-                       << tavn_host::level_name(l) << (transposed ? " transposed" : " interleaved") << " bits " << bits
-                       << " lane " << k << " at (" << in.x[k] << ", " << in.y[k] << ", " << in.z[k] << ")\n  got  "
-                       << show(got.c[k]) << "\n  want " << show_expected(want[k]);
-            }
+// Both layouts of level l against four hand-worked colours.
+::testing::AssertionResult lanes_match(level l, int bits, const image_desc& d, const lanes3& in,
+                                       const expected want[4]) {
+    for (bool transposed : {false, true}) {
+        const ref::colors4 got =
+            transposed ? read4_3d::call_transposed(l, bits, d, in) : read4_3d::call(l, bits, d, in);
+        for (int k = 0; k < 4; ++k) {
+            if (matches(got.c[k], want[k])) continue;
+            return ::testing::AssertionFailure()
+                   << tavn_host::level_name(l) << (transposed ? " transposed" : " interleaved") << " bits " << bits
+                   << " lane " << k << " at (" << in.x[k] << ", " << in.y[k] << ", " << in.z[k] << ")\n  got  "
+                   << show(got.c[k]) << "\n  want " << show_expected(want[k]);
         }
+    }
     return ::testing::AssertionSuccess();
 }
 
@@ -118,7 +119,7 @@ anchor anchor_of(int bits, const int dims[3]) {
 }
 
 // One sample in each lane position in turn, then in all four lanes.
-::testing::AssertionResult case_holds(int bits, const image_desc& d, const int dims[3], const float at[3],
+::testing::AssertionResult case_holds(level l, int bits, const image_desc& d, const int dims[3], const float at[3],
                                       const expected& want) {
     const anchor an = anchor_of(bits, dims);
     for (int lane = 0; lane < 5; ++lane) {
@@ -130,7 +131,7 @@ anchor anchor_of(int bits, const int dims[3]) {
             for (int ax = 0; ax < 3; ++ax) axes[ax][k] = here ? at[ax] : an.at[ax];
             w[k] = here ? want : an.colour;
         }
-        if (auto r = lanes_match(bits, d, in, w); !r) return r;
+        if (auto r = lanes_match(l, bits, d, in, w); !r) return r;
     }
     return ::testing::AssertionSuccess();
 }
@@ -142,11 +143,11 @@ struct sample_case {
     expected want;
 };
 
-void run_cases(const sample_case* begin, const sample_case* end) {
+void run_cases(level l, const sample_case* begin, const sample_case* end) {
     for (const variant& v : variants)
         for (const sample_case* c = begin; c != end; ++c) {
             const case_image ci = make_image(c->dims, v);
-            ASSERT_TRUE(case_holds(c->bits, ci.d, c->dims, c->at, c->want))
+            ASSERT_TRUE(case_holds(l, c->bits, ci.d, c->dims, c->at, c->want))
                 << "case " << (c - begin) << (v.padded ? ", padded" : ", tight")
                 << (v.side == guard::after ? ", fenced after" : ", fenced before");
         }
@@ -324,30 +325,41 @@ const sample_case linear_cases[] = {
 #undef IMG
 #undef ONE
 
-TEST(Read4_3DCases, NearestHandWorked) { run_cases(std::begin(nearest_cases), std::end(nearest_cases)); }
+class Read4_3DCases : public check::by_level {};
+TAVN_LEVEL_SUITE(Read4_3DCases);
+
+TEST_P(Read4_3DCases, NearestHandWorked) {
+    const level l = GetParam();
+    run_cases(l, std::begin(nearest_cases), std::end(nearest_cases));
+}
 
 // Floors and roundings to whole numbers keep to their rules whatever the
 // thread's rounding mode; every other operation of these cases is exact,
 // but for the repeat of -2^-25, whose fold rounds to 1.0 only to nearest.
-TEST(Read4_3DCases, NearestHandWorkedInEveryRoundingMode) {
+TEST_P(Read4_3DCases, NearestHandWorkedInEveryRoundingMode) {
+    const level l = GetParam();
     std::vector<sample_case> cases;
     for (const sample_case& c : nearest_cases)
         if (!(c.bits == 11 && c.at[1] == -0x1p-25f)) cases.push_back(c);
     for (int mode : {FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO}) {
         std::fesetround(mode);
-        run_cases(cases.data(), cases.data() + cases.size());
+        run_cases(l, cases.data(), cases.data() + cases.size());
         std::fesetround(FE_TONEAREST);
         ASSERT_FALSE(HasFatalFailure()) << "rounding mode " << mode;
     }
 }
 
-TEST(Read4_3DCases, TrilinearHandWorked) { run_cases(std::begin(linear_cases), std::end(linear_cases)); }
+TEST_P(Read4_3DCases, TrilinearHandWorked) {
+    const level l = GetParam();
+    run_cases(l, std::begin(linear_cases), std::end(linear_cases));
+}
 
 // Voxel bits under nearest filtering pass unchanged into R; a trilinear
 // read at a voxel centre subtracts the voxel from itself, so -0.0 comes out
 // +0.0 and an infinity or NaN comes out NaN, at an edge voxel under clamp
 // too. Voxel (2, 1, 1), or (0, 1, 1) at the edge, holds the value.
-TEST(Read4_3DCases, VoxelBitsAtTheirCentre) {
+TEST_P(Read4_3DCases, VoxelBitsAtTheirCentre) {
+    const level l = GetParam();
     struct voxel_case {
         uint32_t stored;
         uint32_t nearest_r;  // R of a nearest read
@@ -379,14 +391,15 @@ TEST(Read4_3DCases, VoxelBitsAtTheirCentre) {
                     want.v[0] = any_nan;
                 else
                     std::memcpy(&want.v[0], linear ? &c.blended : &c.nearest_r, 4);
-                ASSERT_TRUE(case_holds(bits, ci.d, dims, at, want))
+                ASSERT_TRUE(case_holds(l, bits, ci.d, dims, at, want))
                     << "bits " << bits << " voxel " << std::hex << c.stored;
             }
 }
 
 // Lanes are independent: explicit mixes of lanes outside, on a face and
 // inside in one call.
-TEST(Read4_3DCases, MixedLanes) {
+TEST_P(Read4_3DCases, MixedLanes) {
+    const level l = GetParam();
     struct lanes_case {
         int bits;
         lanes3 in;
@@ -420,7 +433,7 @@ TEST(Read4_3DCases, MixedLanes) {
     const int dims[3] = {5, 4, 3};
     for (const variant& v : variants) {
         const case_image ci = make_image(dims, v);
-        for (const lanes_case& c : cases) ASSERT_TRUE(lanes_match(c.bits, ci.d, c.in, c.want));
+        for (const lanes_case& c : cases) ASSERT_TRUE(lanes_match(l, c.bits, ci.d, c.in, c.want));
     }
 }
 
@@ -429,7 +442,8 @@ TEST(Read4_3DCases, MixedLanes) {
 // clamp_edge and mirrored repeat, and wrap to the first under repeat (whole
 // coordinates there blend the last and the first at 0.5), with
 // the image flush against its guard page.
-TEST(Read4_3DCases, AxisOfMoreThan2To24Voxels) {
+TEST_P(Read4_3DCases, AxisOfMoreThan2To24Voxels) {
+    const level l = GetParam();
     const int W = (1 << 24) + 2;
     image img(W, 1, 1, guard::after);
     poison(img);
@@ -458,7 +472,7 @@ TEST(Read4_3DCases, AxisOfMoreThan2To24Voxels) {
     for (const wide_case& c : cases) {
         lanes3 in;
         for (int k = 0; k < 4; ++k) in.x[k] = c.x[k], in.y[k] = 0.5f, in.z[k] = 0.5f;
-        ASSERT_TRUE(lanes_match(c.bits, d, in, c.want));
+        ASSERT_TRUE(lanes_match(l, c.bits, d, in, c.want));
     }
 }
 

@@ -4,9 +4,8 @@
 // over all three axes, on every level and in both layouts.
 #include <cmath>
 #include <limits>
-#include <map>
-#include <memory>
 
+#include "levels.h"
 #include "ref_linear.h"
 #include "ref_read4_3d.h"
 
@@ -119,42 +118,28 @@ ref::color tap(const image& img, int a, int other, int i) {
     return ref::channel_fill(img.get(idx[0], idx[1], idx[2]));
 }
 
+class Read4_3DLinear : public check::by_level {};
+TAVN_LEVEL_SUITE(Read4_3DLinear);
+
 // The case on axis a of an image whose other two axes are 2 voxels long, the
 // other coordinates at the centre of voxel `other` (0 or 1, so the last
 // voxels of the image take part), against guard pages on either side. The
 // other axes' blends mix a colour with itself at weight 0, so the sample is
 // the blend of the axis's two taps.
-TEST(Read4_3DLinear, TapsAndWeightsOnEveryAxisInEveryLane) {
+TEST_P(Read4_3DLinear, TapsAndWeightsOnEveryAxisInEveryLane) {
+    const level l = GetParam();
     coords co(3301);
-    for (guard side : {guard::after, guard::before})
-        for (int a = 0; a < 3; ++a) {
-            std::map<int, std::unique_ptr<image>> images;
-            for (const axis_case& c : axis_cases) {
-                auto& img = images[c.W];
-                if (!img) {
-                    int dims[3] = {2, 2, 2};
-                    dims[a] = c.W;
-                    img = std::make_unique<image>(dims[0], dims[1], dims[2], side);
-                    fill_distinct(*img);
-                }
-                const image_desc d = img->desc_3d();
-                const bool norm = (c.bits & 8) != 0;
-                for (int other = 0; other < 2; ++other) {
-                    float at[3];
-                    for (int b = 0; b < 3; ++b) at[b] = norm ? (other + 0.5f) / 2.0f : other + 0.5f;
-                    at[a] = c.s;
-                    const ref::color want = ref::lerp(tap(*img, a, other, c.i0), tap(*img, a, other, c.i1), c.w);
-                    ASSERT_TRUE(read4_3d::case_in_every_lane(c.bits, d, at, want, true, co))
-                        << "axis " << a << " W " << c.W << " bits " << c.bits << " s " << c.s;
-                }
-            }
-        }
+    const auto want = [](const image& img, int a, int other, const axis_case& c) {
+        return ref::lerp(tap(img, a, other, c.i0), tap(img, a, other, c.i1), c.w);
+    };
+    ASSERT_TRUE(read4_3d::axis_cases_in_every_lane(l, std::begin(axis_cases), std::end(axis_cases), true, co, want));
 }
 
 // At a voxel centre every weight is 0 and all eight taps are that voxel,
 // which every blend subtracts from itself: -0.0 reads as +0.0 and an
 // infinity as NaN, under every linear mode.
-TEST(Read4_3DLinear, VoxelBlendedWithItself) {
+TEST_P(Read4_3DLinear, VoxelBlendedWithItself) {
+    const level l = GetParam();
     struct voxel_case {
         uint32_t value, r;
     };
@@ -176,7 +161,7 @@ TEST(Read4_3DLinear, VoxelBlendedWithItself) {
                 const float s = (bits & 8) ? 0.75f : 1.5f;
                 const float at[3] = {s, s, s};
                 const ref::color want{{from_bits(c.r), 0.0f, 0.0f, 1.0f}};
-                ASSERT_TRUE(read4_3d::case_in_every_lane(bits, d, at, want, true, co))
+                ASSERT_TRUE(read4_3d::case_in_every_lane(l, bits, d, at, want, true, co))
                     << "bits " << bits << " voxel " << std::hex << c.value;
             }
     }
@@ -184,7 +169,8 @@ TEST(Read4_3DLinear, VoxelBlendedWithItself) {
 
 // Samples that blend along all three axes, on a 4 x 3 x 3 image whose voxel
 // (x, y, z) holds 1 + x + 10y + 100z.
-TEST(Read4_3DLinear, WorkedSamples) {
+TEST_P(Read4_3DLinear, WorkedSamples) {
+    const level l = GetParam();
     struct worked_case {
         int bits;
         float s[3];
@@ -223,22 +209,23 @@ TEST(Read4_3DLinear, WorkedSamples) {
             const ref::color want{{c.r, 0.0f, 0.0f, c.a}};
             const ref::color model = ref::read4_3d_linear_lane(d, c.bits, c.s[0], c.s[1], c.s[2]);
             EXPECT_TRUE(same_bits(model, want)) << "reference at bits " << c.bits << ": " << show(model);
-            ASSERT_TRUE(read4_3d::case_in_every_lane(c.bits, d, c.s, want, true, co)) << "bits " << c.bits;
+            ASSERT_TRUE(read4_3d::case_in_every_lane(l, c.bits, d, c.s, want, true, co)) << "bits " << c.bits;
         }
     }
 }
 
 // One voxel: its centre reads it whole, a face half of it.
-TEST(Read4_3DLinear, OneVoxelImageAtTheBorder) {
+TEST_P(Read4_3DLinear, OneVoxelImageAtTheBorder) {
+    const level l = GetParam();
     coords co(3304);
     for (guard side : {guard::after, guard::before}) {
         image img(1, 1, 1, side);
         img.set(0, 0, 0, 6.0f);
         const image_desc d = img.desc_3d();
         const float centre[3] = {0.5f, 0.5f, 0.5f}, face[3] = {1.0f, 0.5f, 0.5f}, out[3] = {0.5f, -0.5f, 0.5f};
-        ASSERT_TRUE(read4_3d::case_in_every_lane(17, d, centre, ref::color{{6.0f, 0.0f, 0.0f, 1.0f}}, true, co));
-        ASSERT_TRUE(read4_3d::case_in_every_lane(17, d, face, ref::color{{3.0f, 0.0f, 0.0f, 0.5f}}, true, co));
-        ASSERT_TRUE(read4_3d::case_in_every_lane(17, d, out, ref::border_color(), true, co));
+        ASSERT_TRUE(read4_3d::case_in_every_lane(l, 17, d, centre, ref::color{{6.0f, 0.0f, 0.0f, 1.0f}}, true, co));
+        ASSERT_TRUE(read4_3d::case_in_every_lane(l, 17, d, face, ref::color{{3.0f, 0.0f, 0.0f, 0.5f}}, true, co));
+        ASSERT_TRUE(read4_3d::case_in_every_lane(l, 17, d, out, ref::border_color(), true, co));
     }
 }
 

@@ -3,9 +3,8 @@
 // mixed with loaded ones.
 #include <cmath>
 #include <limits>
-#include <map>
-#include <memory>
 
+#include "levels.h"
 #include "ref_read4_3d.h"
 
 using namespace check;
@@ -101,46 +100,29 @@ const axis_case axis_cases[] = {
     {1, 1, 1.0f, -1},
 };
 
+class Read4_3DNearest : public check::by_level {};
+TAVN_LEVEL_SUITE(Read4_3DNearest);
+
 // The case on axis a of an image whose other two axes are 2 voxels long, the
 // other coordinates at the centre of voxel `other` (0 or 1), against guard
 // pages on either side.
-TEST(Read4_3DNearest, IndexRuleOnEveryAxisInEveryLane) {
+TEST_P(Read4_3DNearest, IndexRuleOnEveryAxisInEveryLane) {
+    const level l = GetParam();
     coords co(3201);
-    for (guard side : {guard::after, guard::before})
-        for (int a = 0; a < 3; ++a) {
-            std::map<int, std::unique_ptr<image>> images;
-            for (const axis_case& c : axis_cases) {
-                auto& img = images[c.W];
-                if (!img) {
-                    int dims[3] = {2, 2, 2};
-                    dims[a] = c.W;
-                    img = std::make_unique<image>(dims[0], dims[1], dims[2], side);
-                    fill_distinct(*img);
-                }
-                const image_desc d = img->desc_3d();
-                const bool norm = (c.bits & 8) != 0;
-                for (int other = 0; other < 2; ++other) {
-                    float at[3];
-                    int idx[3];
-                    for (int b = 0; b < 3; ++b) {
-                        at[b] = norm ? (other + 0.5f) / 2.0f : other + 0.5f;
-                        idx[b] = other;
-                    }
-                    at[a] = c.s;
-                    idx[a] = c.index;
-                    const ref::color want =
-                        c.index < 0 ? ref::border_color() : ref::channel_fill(img->get(idx[0], idx[1], idx[2]));
-                    ASSERT_TRUE(read4_3d::case_in_every_lane(c.bits, d, at, want, false, co))
-                        << "axis " << a << " W " << c.W << " bits " << c.bits << " s " << c.s;
-                }
-            }
-        }
+    const auto want = [](const image& img, int a, int other, const axis_case& c) {
+        if (c.index < 0) return ref::border_color();
+        int idx[3] = {other, other, other};
+        idx[a] = c.index;
+        return ref::channel_fill(img.get(idx[0], idx[1], idx[2]));
+    };
+    ASSERT_TRUE(read4_3d::axis_cases_in_every_lane(l, std::begin(axis_cases), std::end(axis_cases), false, co, want));
 }
 
 // Under clamp, border lanes and loaded lanes side by side: lanes 0 and 2
 // outside on different axes give A = (0, 1, 0, 1) in the transposed pack,
 // and any set of outside lanes reads only the others.
-TEST(Read4_3DNearest, BorderLanesAmongLoadedOnes) {
+TEST_P(Read4_3DNearest, BorderLanesAmongLoadedOnes) {
+    const level l = GetParam();
     for (guard side : {guard::after, guard::before}) {
         image img(5, 4, 3, side);
         fill_distinct(img);
@@ -161,17 +143,13 @@ TEST(Read4_3DNearest, BorderLanesAmongLoadedOnes) {
                         want.c[k] = ref::border_color();
                     }
                 }
-                for (level l : levels()) {
-                    ASSERT_TRUE(read4_3d::both_layouts_agree(l, bits, d, in, want, false)) << "outside " << outside;
-                    const planes4 p =
-                        tavn_host::call_read4_3d_transposed(l, transposed(l)[TAVN_T_READ4_3D_FF + bits], &d,
-                                                            tavn_float4{in.x[0], in.x[1], in.x[2], in.x[3]},
-                                                            tavn_float4{in.y[0], in.y[1], in.y[2], in.y[3]},
-                                                            tavn_float4{in.z[0], in.z[1], in.z[2], in.z[3]});
-                    for (int k = 0; k < 4; ++k) {
-                        EXPECT_EQ(p.plane[3][k], (outside >> k) & 1 ? 0.0f : 1.0f);
-                        EXPECT_EQ(bits_of(p.plane[1][k]) | bits_of(p.plane[2][k]), 0u);
-                    }
+                ASSERT_TRUE(read4_3d::both_layouts_agree(l, bits, d, in, want, false)) << "outside " << outside;
+                const planes4 p = tavn_host::call_read4_3d_transposed(
+                    l, transposed(l)[TAVN_T_READ4_3D_FF + bits], &d, tavn_float4{in.x[0], in.x[1], in.x[2], in.x[3]},
+                    tavn_float4{in.y[0], in.y[1], in.y[2], in.y[3]}, tavn_float4{in.z[0], in.z[1], in.z[2], in.z[3]});
+                for (int k = 0; k < 4; ++k) {
+                    EXPECT_EQ(p.plane[3][k], (outside >> k) & 1 ? 0.0f : 1.0f);
+                    EXPECT_EQ(bits_of(p.plane[1][k]) | bits_of(p.plane[2][k]), 0u);
                 }
             }
         }

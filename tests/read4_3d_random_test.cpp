@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 
+#include "levels.h"
 #include "ref_linear.h"
 #include "ref_read4_3d.h"
 
@@ -48,7 +49,11 @@ lanes3 make_lanes(coords& co, int bits, const image_desc& d) {
     return in;
 }
 
-TEST(Read4_3D, RandomAgainstReferenceOnEveryLevel) {
+class Read4_3D : public check::by_level {};
+TAVN_LEVEL_SUITE(Read4_3D);
+
+TEST_P(Read4_3D, RandomAgainstReferenceOnEveryLevel) {
+    const level l = GetParam();
     std::mt19937 rng(3101);
     coords co(3102);
     int compared = 0;
@@ -71,9 +76,8 @@ TEST(Read4_3D, RandomAgainstReferenceOnEveryLevel) {
             for (int n = 0; n < 40; ++n) {
                 const lanes3 in = make_lanes(co, bits, d);
                 const ref::colors4 want = ref::read4_3d(d, bits, in);
-                for (level l : levels())
-                    ASSERT_TRUE(read4_3d::both_layouts_agree(l, bits, d, in, want, read4_3d::blends(bits)))
-                        << w << "x" << h << "x" << dd << " pitches " << d.row_pitch << ", " << d.slice_pitch;
+                ASSERT_TRUE(read4_3d::both_layouts_agree(l, bits, d, in, want, read4_3d::blends(bits)))
+                    << w << "x" << h << "x" << dd << " pitches " << d.row_pitch << ", " << d.slice_pitch;
                 ++compared;
             }
     }
@@ -85,7 +89,8 @@ TEST(Read4_3D, RandomAgainstReferenceOnEveryLevel) {
 // -0.0, infinities and NaNs (which the one-pixel read skips on an axis whose
 // taps coincide) under trilinear filtering, with finite coordinates under
 // clamp (a NaN weight leaves G and B +0.0 here).
-TEST(Read4_3D, LanesAreOnePixelReads) {
+TEST_P(Read4_3D, LanesAreOnePixelReads) {
+    const level l = GetParam();
     std::mt19937 rng(3103);
     coords co(3104);
     for (int round = 0; round < 40; ++round) {
@@ -96,17 +101,15 @@ TEST(Read4_3D, LanesAreOnePixelReads) {
             const image_desc d = img.desc_3d();
             for (int n = 0; n < 40; ++n) {
                 lanes3 in = make_lanes(co, bits, d);
-                for (level l : levels()) {
-                    const auto one = tavn_host::as<tavn_read_ff_fn>(transposed(l)[TAVN_T_READ_3D_FF + bits]);
-                    ref::colors4 want{};
-                    for (int k = 0; k < 4; ++k) {
-                        const float c[3] = {in.x[k], in.y[k], in.z[k]};
-                        const bool finite = std::isfinite(c[0]) && std::isfinite(c[1]) && std::isfinite(c[2]);
-                        want.free[k] = !comparable(bits, c, 3) || ((bits == 17 || bits == 25) && !finite);
-                        want.c[k] = to_color(one(&d, tavn_float4{c[0], c[1], c[2], 0.0f}));
-                    }
-                    ASSERT_TRUE(read4_3d::both_layouts_agree(l, bits, d, in, want, read4_3d::blends(bits)));
+                const auto one = tavn_host::as<tavn_read_ff_fn>(transposed(l)[TAVN_T_READ_3D_FF + bits]);
+                ref::colors4 want{};
+                for (int k = 0; k < 4; ++k) {
+                    const float c[3] = {in.x[k], in.y[k], in.z[k]};
+                    const bool finite = std::isfinite(c[0]) && std::isfinite(c[1]) && std::isfinite(c[2]);
+                    want.free[k] = !comparable(bits, c, 3) || ((bits == 17 || bits == 25) && !finite);
+                    want.c[k] = to_color(one(&d, tavn_float4{c[0], c[1], c[2], 0.0f}));
                 }
+                ASSERT_TRUE(read4_3d::both_layouts_agree(l, bits, d, in, want, read4_3d::blends(bits)));
             }
         }
     }
@@ -116,7 +119,8 @@ TEST(Read4_3D, LanesAreOnePixelReads) {
 // every mode but clamp_none, on small images flush against a guard page on
 // either side: nothing outside the image is read, and every lane whose
 // colour is fixed is the reference's.
-TEST(Read4_3D, ExtremeCoordinatesReadNothingOutside) {
+TEST_P(Read4_3D, ExtremeCoordinatesReadNothingOutside) {
+    const level l = GetParam();
     const float extreme[] = {nan_,  inf,           -inf,        1e30f, -1e30f, 3e9f,
                              -3e9f, 2147483648.0f, 16777217.0f, -0.0f, 0.5f,   1.0f};
     constexpr int n = sizeof extreme / sizeof extreme[0];
@@ -138,7 +142,7 @@ TEST(Read4_3D, ExtremeCoordinatesReadNothingOutside) {
                         in.x[k] = k & 1 ? b : a, in.y[k] = k & 2 ? c : b, in.z[k] = k == 3 ? a : c;
                     }
                     const ref::colors4 want = ref::read4_3d(d, bits, in);
-                    for (level l : levels()) ASSERT_TRUE(read4_3d::both_layouts_agree(l, bits, d, in, want, true));
+                    ASSERT_TRUE(read4_3d::both_layouts_agree(l, bits, d, in, want, true));
                 }
             }
         }
@@ -146,7 +150,8 @@ TEST(Read4_3D, ExtremeCoordinatesReadNothingOutside) {
 
 // Under clamp, a call whose four lanes all lie outside reads no memory at
 // all: its descriptor's data is a page that cannot be read.
-TEST(Read4_3D, ClampWithEveryLaneOutsideReadsNoMemory) {
+TEST_P(Read4_3D, ClampWithEveryLaneOutsideReadsNoMemory) {
+    const level l = GetParam();
     // data at the start of the middle one of three pages none of which can
     // be read, so that taps just before the image fault too
     const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
@@ -183,7 +188,7 @@ TEST(Read4_3D, ClampWithEveryLaneOutsideReadsNoMemory) {
                 const bool finite = std::isfinite(in.x[k]) && std::isfinite(in.y[k]) && std::isfinite(in.z[k]);
                 want.free[k] = read4_3d::blends(bits) && !finite;
             }
-            for (level l : levels()) ASSERT_TRUE(read4_3d::both_layouts_agree(l, bits, d, in, want, true));
+            ASSERT_TRUE(read4_3d::both_layouts_agree(l, bits, d, in, want, true));
         }
     munmap(none, 3 * page);
 }
@@ -192,7 +197,8 @@ TEST(Read4_3D, ClampWithEveryLaneOutsideReadsNoMemory) {
 // tables lie on a page that cannot be read, lane 3 of size and max_index is
 // garbage, and so are size (nearest: max_index; unnormalized clamp_none
 // trilinear: both; unnormalized clamp trilinear: size) where unread.
-TEST(Read4_3D, ReadsOnlyItsDescriptorFields) {
+TEST_P(Read4_3D, ReadsOnlyItsDescriptorFields) {
+    const level l = GetParam();
     const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     void* none = mmap(nullptr, page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(none, MAP_FAILED);
@@ -218,7 +224,7 @@ TEST(Read4_3D, ReadsOnlyItsDescriptorFields) {
             for (int n = 0; n < 60; ++n) {
                 const lanes3 in = make_lanes(co, bits, d);
                 const ref::colors4 want = ref::read4_3d(d, bits, in);
-                for (level l : levels()) ASSERT_TRUE(read4_3d::both_layouts_agree(l, bits, bare, in, want, linear));
+                ASSERT_TRUE(read4_3d::both_layouts_agree(l, bits, bare, in, want, linear));
             }
         }
     }
@@ -229,7 +235,8 @@ TEST(Read4_3D, ReadsOnlyItsDescriptorFields) {
 // mode on any level: under each mode the reads still match the reference
 // computed in that mode (up to the sign of a zero, which a blend with
 // border_color leaves to the compiler's assumption of the default mode).
-TEST(Read4_3D, EveryRoundingModeMatchesTheReferenceInThatMode) {
+TEST_P(Read4_3D, EveryRoundingModeMatchesTheReferenceInThatMode) {
+    const level l = GetParam();
     std::mt19937 rng(3109);
     coords co(3110);
     const int modes[] = {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
@@ -244,23 +251,17 @@ TEST(Read4_3D, EveryRoundingModeMatchesTheReferenceInThatMode) {
                 const lanes3 in = make_lanes(co, bits, d);
                 std::fesetround(mode);
                 const ref::colors4 want = ref::read4_3d(d, bits, in);
-                ref::colors4 got[3], got_t[3];
-                int k = 0;
-                for (level l : levels()) {
-                    got[k] = read4_3d::call(l, bits, d, in);
-                    got_t[k] = read4_3d::call_transposed(l, bits, d, in);
-                    ++k;
-                }
+                const ref::colors4 got = read4_3d::call(l, bits, d, in);
+                const ref::colors4 got_t = read4_3d::call_transposed(l, bits, d, in);
                 std::fesetround(FE_TONEAREST);
-                for (k = 0; k < static_cast<int>(levels().size()); ++k)
-                    for (int lane = 0; lane < 4; ++lane) {
-                        if (want.free[lane]) continue;
-                        ASSERT_TRUE(same_colour(got[k].c[lane], want.c[lane], true))
-                            << tavn_host::level_name(levels()[k]) << " bits " << bits << " mode " << mode << " lane "
-                            << lane << " got " << show(got[k].c[lane]) << " want " << show(want.c[lane]);
-                        ASSERT_TRUE(same_colour(got_t[k].c[lane], want.c[lane], true))
-                            << tavn_host::level_name(levels()[k]) << " transposed, bits " << bits << " mode " << mode;
-                    }
+                for (int lane = 0; lane < 4; ++lane) {
+                    if (want.free[lane]) continue;
+                    ASSERT_TRUE(same_colour(got.c[lane], want.c[lane], true))
+                        << tavn_host::level_name(l) << " bits " << bits << " mode " << mode << " lane " << lane
+                        << " got " << show(got.c[lane]) << " want " << show(want.c[lane]);
+                    ASSERT_TRUE(same_colour(got_t.c[lane], want.c[lane], true))
+                        << tavn_host::level_name(l) << " transposed, bits " << bits << " mode " << mode;
+                }
             }
     }
 }

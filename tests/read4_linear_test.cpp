@@ -208,17 +208,7 @@ TEST_P(Read4Linear, LanesAreFourOnePixelReads) {
                     }
 
                     ASSERT_TRUE(read4::both_layouts_agree(l, bits, d, in, want, true));
-                    for (const auto& p : perms) {
-                        lanes q;
-                        ref::colors4 pw{};
-                        for (int k = 0; k < 4; ++k) {
-                            q.x[k] = in.x[p[k]];
-                            q.y[k] = in.y[p[k]];
-                            pw.c[k] = want.c[p[k]];
-                            pw.free[k] = want.free[p[k]];
-                        }
-                        ASSERT_TRUE(read4::both_layouts_agree(l, bits, d, q, pw, true));
-                    }
+                    for (const auto& p : perms) ASSERT_TRUE(read4::permuted_agree(l, bits, d, in, want, p, true));
                 }
             }
         }

@@ -213,16 +213,7 @@ TEST_P(Read4Nearest, LanesAreIndependent) {
             const lanes in = g.make(bits, d.size[0], d.size[1]);
 
             const ref::colors4 base = read4::call(l, bits, d, in);
-            for (const auto& p : perms) {
-                lanes q;
-                ref::colors4 want{};
-                for (int k = 0; k < 4; ++k) {
-                    q.x[k] = in.x[p[k]];
-                    q.y[k] = in.y[p[k]];
-                    want.c[k] = base.c[p[k]];
-                }
-                ASSERT_TRUE(read4::both_layouts_agree(l, bits, d, q, want, false));
-            }
+            for (const auto& p : perms) ASSERT_TRUE(read4::permuted_agree(l, bits, d, in, base, p, false));
         }
 }
 

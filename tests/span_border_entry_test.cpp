@@ -4,20 +4,25 @@
 // level in both layouts against the scalar reference.
 #include <cmath>
 
+#include "levels.h"
 #include "ref_span_border_check.h"
 
 namespace {
 
 using check::nan_;
 using ref::span_route;
-using span_border::all_levels_agree;
+using span_border::layouts_agree;
 using span_border::span;
 using span_border::test_image;
 using tavn_host::guard;
 
 // ---- the whole-span test ----
 
-TEST(SpanBorderEntry, WholeSpanTest) {
+class SpanBorderEntry : public check::by_level {};
+TAVN_LEVEL_SUITE(SpanBorderEntry);
+
+TEST_P(SpanBorderEntry, WholeSpanTest) {
+    const check::level l = GetParam();
     test_image im(8, 6, guard::after, 3, 1);
     struct row {
         ref::span_args a;
@@ -48,33 +53,33 @@ TEST(SpanBorderEntry, WholeSpanTest) {
         d.size[2] = r.size2;
         ref::span_args a = r.a;
         EXPECT_EQ(ref::span_entry_of(d, a).route == span_route::outside, r.outside) << span_border::show(a);
-        EXPECT_TRUE(all_levels_agree(d, a));
+        EXPECT_TRUE(layouts_agree(l, d, a));
     }
     // size lane 3 as well
     image_desc d3 = im.d;
     d3.size[3] = -1.0f;
     EXPECT_EQ(ref::span_entry_of(d3, span(0, 6, 3.0f, 2.5f, 0.25f, 0.0f)).route, span_route::outside);
-    EXPECT_TRUE(all_levels_agree(d3, span(0, 6, 3.0f, 2.5f, 0.25f, 0.0f)));
+    EXPECT_TRUE(layouts_agree(l, d3, span(0, 6, 3.0f, 2.5f, 0.25f, 0.0f)));
     // origin and step lanes 2 and 3 take part
     ref::span_args a = span(0, 6, 3.0f, 2.5f, 0.25f, 0.0f);
     a.origin[3] = -1.0f;
     EXPECT_EQ(ref::span_entry_of(im.d, a).route, span_route::outside);
-    EXPECT_TRUE(all_levels_agree(im.d, a));
+    EXPECT_TRUE(layouts_agree(l, im.d, a));
     a.origin[3] = 0.0f;
     a.origin[2] = 5.0f;  // lane 2 from 5 to 10: beyond the edge of size lane 2
     EXPECT_EQ(ref::span_entry_of(im.d, a).route, span_route::outside);
-    EXPECT_TRUE(all_levels_agree(im.d, a));
+    EXPECT_TRUE(layouts_agree(l, im.d, a));
 }
 
 // Every group of an outside span is zero in every channel, the lanes past
 // count included, in both layouts.
-TEST(SpanBorderEntry, OutsideSpanIsZero) {
+TEST_P(SpanBorderEntry, OutsideSpanIsZero) {
+    const check::level l = GetParam();
     test_image im(8, 6, guard::after, 0, 2);
     const ref::span_args a = span(0, 5, -10.0f, 2.5f, 2.0f, 0.0f);
-    for (check::level l : check::levels())
-        for (bool t : {false, true})
-            for (const ref::color& c : span_border::run(l, t, im.d, a))
-                for (float v : c.v) EXPECT_EQ(check::bits_of(v), 0u);
+    for (bool t : {false, true})
+        for (const ref::color& c : span_border::run(l, t, im.d, a))
+            for (float v : c.v) EXPECT_EQ(check::bits_of(v), 0u);
 }
 
 // ---- integral_step and the selection ----
@@ -86,7 +91,8 @@ void fill_inexact(tavn_host::image& img) {
         for (int i = 0; i < img.width(); ++i) img.set(i, j, 0, ((7 * i + 13 * j) % 5 < 2) ? 1e-8f : 1.0f + 0.125f * i);
 }
 
-TEST(SpanBorderEntry, IntegralStepThresholds) {
+TEST_P(SpanBorderEntry, IntegralStepThresholds) {
+    const check::level l = GetParam();
     tavn_host::image img(64, 8, 1, guard::after);
     fill_inexact(img);
     const image_desc d = img.desc_2d();
@@ -110,11 +116,12 @@ TEST(SpanBorderEntry, IntegralStepThresholds) {
         bool differ = r.other == r.route;
         for (size_t e = 0; e < want.c.size(); ++e) differ = differ || !check::same_bits(want.c[e], other.c[e]);
         EXPECT_TRUE(differ) << "the case does not separate the paths: " << span_border::show(r.a);
-        EXPECT_TRUE(all_levels_agree(d, r.a));
+        EXPECT_TRUE(layouts_agree(l, d, r.a));
     }
 }
 
-TEST(SpanBorderEntry, Selection) {
+TEST_P(SpanBorderEntry, Selection) {
+    const check::level l = GetParam();
     test_image im(16, 10, guard::after, 2, 3);
     struct row {
         ref::span_args a;
@@ -147,13 +154,14 @@ TEST(SpanBorderEntry, Selection) {
     for (const row& r : rows) {
         EXPECT_EQ(ref::span_entry_of(im.d, r.a).route, r.route)
             << span_border::show(r.a) << " took " << ref::route_name(ref::span_entry_of(im.d, r.a).route);
-        EXPECT_TRUE(all_levels_agree(im.d, r.a));
+        EXPECT_TRUE(layouts_agree(l, im.d, r.a));
     }
 }
 
 // ---- worked lanes of the general and fixed-row paths ----
 
-TEST(SpanBorderEntry, WorkedLanes) {
+TEST_P(SpanBorderEntry, WorkedLanes) {
+    const check::level l = GetParam();
     tavn_host::image img(8, 6, 1, guard::after);
     for (int j = 0; j < 6; ++j)
         for (int i = 0; i < 8; ++i) img.set(i, j, 0, 10.0f * j + i + 1.0f);
@@ -176,22 +184,22 @@ TEST(SpanBorderEntry, WorkedLanes) {
         // when both tap rows are inside
         for (float sy : {1.0f, 0.0f}) {
             const ref::span_args a = span(0, 1, r.x, r.y, 0.5f, sy);
-            for (check::level l : check::levels())
-                for (bool t : {false, true}) {
-                    const ref::color c = span_border::run(l, t, d, a)[0];
-                    EXPECT_EQ(check::bits_of(c.v[0]), check::bits_of(r.r)) << span_border::show(a);
-                    EXPECT_EQ(check::bits_of(c.v[1]), 0u);
-                    EXPECT_EQ(check::bits_of(c.v[2]), 0u);
-                    EXPECT_EQ(check::bits_of(c.v[3]), check::bits_of(r.a)) << span_border::show(a);
-                }
-            EXPECT_TRUE(all_levels_agree(d, a));
+            for (bool t : {false, true}) {
+                const ref::color c = span_border::run(l, t, d, a)[0];
+                EXPECT_EQ(check::bits_of(c.v[0]), check::bits_of(r.r)) << span_border::show(a);
+                EXPECT_EQ(check::bits_of(c.v[1]), 0u);
+                EXPECT_EQ(check::bits_of(c.v[2]), 0u);
+                EXPECT_EQ(check::bits_of(c.v[3]), check::bits_of(r.a)) << span_border::show(a);
+            }
+            EXPECT_TRUE(layouts_agree(l, d, a));
         }
     }
 }
 
 // Spans of the general and fixed-row paths across the image and its
 // edges: zero, partial, inside, partial and zero groups.
-TEST(SpanBorderEntry, GeneralAndFixedRowSpans) {
+TEST_P(SpanBorderEntry, GeneralAndFixedRowSpans) {
+    const check::level l = GetParam();
     test_image im(13, 9, guard::after, 3, 4);
     test_image narrow(2, 3, guard::before, 0, 5);
     const ref::span_args rows[] = {
@@ -209,10 +217,10 @@ TEST(SpanBorderEntry, GeneralAndFixedRowSpans) {
         span(0x800000, 17, 2.0f, 3.0f, 0.0f, 0.0f),
         span(0x1000000, 17, -0x1000000, 3.0f, 1.0f, 0.0f),
     };
-    for (const ref::span_args& a : rows) EXPECT_TRUE(all_levels_agree(im.d, a));
+    for (const ref::span_args& a : rows) EXPECT_TRUE(layouts_agree(l, im.d, a));
     // two columns, step 2.5: every group after the leading border ones goes to the four-wide read
-    EXPECT_TRUE(all_levels_agree(narrow.d, span(0, 30, -6.0f, 1.5f, 2.5f, 0.0f)));
-    EXPECT_TRUE(all_levels_agree(narrow.d, span(0, 30, 1.0f, 1.0f, 0.75f, 0.0f)));
+    EXPECT_TRUE(layouts_agree(l, narrow.d, span(0, 30, -6.0f, 1.5f, 2.5f, 0.0f)));
+    EXPECT_TRUE(layouts_agree(l, narrow.d, span(0, 30, 1.0f, 1.0f, 0.75f, 0.0f)));
 }
 
 // ---- safety: spans kept off the whole-number paths ----
@@ -220,7 +228,8 @@ TEST(SpanBorderEntry, GeneralAndFixedRowSpans) {
 // NaN lanes of the fixed-row path are served by the four-wide read; huge
 // whole-number steps take the general path. Guard pages on both sides,
 // NaN in the row padding.
-TEST(SpanBorderEntry, NonFiniteAndWrappingSpans) {
+TEST_P(SpanBorderEntry, NonFiniteAndWrappingSpans) {
+    const check::level l = GetParam();
     for (guard side : {guard::after, guard::before}) {
         test_image im(1000, 3, side, 5, 6);
         const ref::span_args rows[] = {
@@ -237,15 +246,14 @@ TEST(SpanBorderEntry, NonFiniteAndWrappingSpans) {
             span(1, 3, 5.5f, 0.5f, 1073741824.0f, 1.0f),
             span(-1, 3, 900.5f, 2.5f, 268435456.0f, 0.0f),
         };
-        for (const ref::span_args& a : rows) EXPECT_TRUE(all_levels_agree(im.d, a));
+        for (const ref::span_args& a : rows) EXPECT_TRUE(layouts_agree(l, im.d, a));
         // the sound output of the 2^30 step: pixel 5 of row 0
         const ref::span_args a = span(0, 1, 5.5f, 0.5f, 1073741824.0f, 0.0f);
-        for (check::level l : check::levels())
-            for (bool t : {false, true}) {
-                const ref::color c = span_border::run(l, t, im.d, a)[0];
-                EXPECT_EQ(check::bits_of(c.v[0]), check::bits_of(im.img.get(5, 0)));
-                EXPECT_EQ(c.v[3], 1.0f);
-            }
+        for (bool t : {false, true}) {
+            const ref::color c = span_border::run(l, t, im.d, a)[0];
+            EXPECT_EQ(check::bits_of(c.v[0]), check::bits_of(im.img.get(5, 0)));
+            EXPECT_EQ(c.v[3], 1.0f);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 
+#include "levels.h"
 #include "ref_span_border_check.h"
 
 namespace {
@@ -93,7 +94,11 @@ uint64_t digest(uint64_t h, const std::vector<ref::color>& c) {
 // The suite's digest on x86-64 and i386 alike.
 constexpr uint64_t suite_digest = 0xb29a1e931a520c78ull;
 
-TEST(SpanBorderRandom, AgainstReferenceOnEveryLevel) {
+class SpanBorderRandom : public check::by_level {};
+TAVN_LEVEL_SUITE(SpanBorderRandom);
+
+TEST_P(SpanBorderRandom, AgainstReferenceOnEveryLevel) {
+    const check::level l = GetParam();
     struct shape {
         int w, h, pad;
         guard side;
@@ -118,20 +123,19 @@ TEST(SpanBorderRandom, AgainstReferenceOnEveryLevel) {
             const ref::span_result want = ref::read_span_border(im.d, a);
             ++routes[want.route];
             std::vector<ref::color> first;
-            for (check::level l : check::levels())
-                for (bool t : {false, true}) {
-                    const std::vector<ref::color> got = span_border::run(l, t, im.d, a);
-                    ASSERT_TRUE(span_border::agree(got, want, l, t, a)) << s.w << " x " << s.h;
-                    if (first.empty()) {
-                        first = got;
-                        h = digest(h, got);
-                    } else {
-                        for (size_t e = 0; e < got.size(); ++e)
-                            ASSERT_TRUE(check::same_bits_nan_any(got[e], first[e]))
-                                << tavn_host::level_name(l) << (t ? " transposed " : " ") << span_border::show(a)
-                                << " sample " << e << " differs between levels or layouts";
-                    }
+            for (bool t : {false, true}) {
+                const std::vector<ref::color> got = span_border::run(l, t, im.d, a);
+                ASSERT_TRUE(span_border::agree(got, want, l, t, a)) << s.w << " x " << s.h;
+                if (first.empty()) {
+                    first = got;
+                    h = digest(h, got);
+                } else {
+                    for (size_t e = 0; e < got.size(); ++e)
+                        ASSERT_TRUE(check::same_bits_nan_any(got[e], first[e]))
+                            << tavn_host::level_name(l) << (t ? " transposed " : " ") << span_border::show(a)
+                            << " sample " << e << " differs between levels or layouts";
                 }
+            }
         }
     }
     for (const auto& [r, n] : routes) EXPECT_GT(n, 10) << ref::route_name(r);
@@ -142,7 +146,8 @@ TEST(SpanBorderRandom, AgainstReferenceOnEveryLevel) {
 // its positions (exact coordinates), up to the sign of a zero in a border
 // group, which stores +0.0 where the four-wide read's blends of zeros
 // round to -0.0 downward.
-TEST(SpanBorderRandom, RoundingModes) {
+TEST_P(SpanBorderRandom, RoundingModes) {
+    const check::level l = GetParam();
     test_image im(19, 11, guard::after, 2, 7);
     generator gen(77);
     for (int mode : {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO}) {
@@ -155,33 +160,24 @@ TEST(SpanBorderRandom, RoundingModes) {
             const uint64_t count = gen.below(60);
             const ref::span_args a = span(start, count, ox, oy, sx, sy);
             if (ref::span_entry_of(im.d, a).route == span_route::outside) continue;
-            for (check::level l : check::levels()) {
-                std::fesetround(mode);
-                const std::vector<ref::color> got = span_border::run(l, false, im.d, a);
-                const std::vector<ref::color> got_t = span_border::run(l, true, im.d, a);
-                std::vector<ref::color> want(got.size());
-                for (size_t g = 0; g < got.size() / 4; ++g) {
-                    tavn_float4 x, y;
-                    for (int k = 0; k < 4; ++k) {
-                        const float t = static_cast<float>(start + static_cast<int32_t>(4 * g) + k);
-                        x[k] = ox + sx * t;
-                        y[k] = oy + sy * t;
-                    }
-                    const colors4 c =
-                        tavn_host::call_read4(l, check::interleaved(l)[TAVN_I_READ4_2D_FF + 17], &im.d, x, y);
-                    for (int k = 0; k < 4; ++k) want[4 * g + k] = check::to_color(c.color[k]);
-                }
-                std::fesetround(FE_TONEAREST);
-                for (size_t e = 0; e < got.size(); ++e)
-                    for (const auto* v : {&got, &got_t})
-                        for (int ch = 0; ch < 4; ++ch) {
-                            const float g = (*v)[e].v[ch], w = want[e].v[ch];
-                            const bool ok = check::bits_of(g) == check::bits_of(w) || (g == 0.0f && w == 0.0f);
-                            ASSERT_TRUE(ok)
-                                << "mode " << mode << " " << tavn_host::level_name(l) << " " << span_border::show(a)
-                                << " sample " << e << " channel " << ch << ": " << g << " vs " << w;
-                        }
+            std::fesetround(mode);
+            const std::vector<ref::color> got = span_border::run(l, false, im.d, a);
+            const std::vector<ref::color> got_t = span_border::run(l, true, im.d, a);
+            std::vector<ref::color> want(got.size());
+            for (size_t g = 0; g < got.size() / 4; ++g) {
+                const std::vector<ref::color> c = span_border::four_wide_at(l, false, im.d, a, g);
+                for (int k = 0; k < 4; ++k) want[4 * g + k] = c[k];
             }
+            std::fesetround(FE_TONEAREST);
+            for (size_t e = 0; e < got.size(); ++e)
+                for (const auto* v : {&got, &got_t})
+                    for (int ch = 0; ch < 4; ++ch) {
+                        const float g = (*v)[e].v[ch], w = want[e].v[ch];
+                        const bool ok = check::bits_of(g) == check::bits_of(w) || (g == 0.0f && w == 0.0f);
+                        ASSERT_TRUE(ok) << "mode " << mode << " " << tavn_host::level_name(l) << " "
+                                        << span_border::show(a) << " sample " << e << " channel " << ch << ": " << g
+                                        << " vs " << w;
+                    }
         }
     }
 }

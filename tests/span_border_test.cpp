@@ -3,6 +3,7 @@
 // every case against the plain scalar span reference too.
 #include <map>
 
+#include "levels.h"
 #include "span_check.h"
 
 namespace {
@@ -93,7 +94,11 @@ ref::colors4 pinned_colors(const image_desc& d, const pinned_group& p, int row) 
     return c;
 }
 
-TEST(SpanBorder, PinnedCases) {
+class SpanBorder : public check::by_level {};
+TAVN_LEVEL_SUITE(SpanBorder);
+
+TEST_P(SpanBorder, PinnedCases) {
+    const level l = GetParam();
     for (const border_case& c : border_cases) {
         tavn_host::image img(c.w, c.h);
         check::fill_distinct(img);
@@ -114,21 +119,20 @@ TEST(SpanBorder, PinnedCases) {
             for (bool& f : any.free) f = true;
             return any;
         };
-        for (level l : check::levels())
-            for (bool transposed : {false, true}) {
-                if ((c.only == interleaved_only && transposed) || (c.only == transposed_only && !transposed)) continue;
-                EXPECT_TRUE(span_check::check_span(l, transposed, c.bits, d, a, want)) << c.name;
-                if (!c.big) {
-                    EXPECT_TRUE(span_check::check_span(l, transposed, c.bits, d, a,
-                                                       span_check::from_span_reference(d, c.bits, transposed, a)))
-                        << c.name;
-                }
+        for (bool transposed : {false, true}) {
+            if ((c.only == interleaved_only && transposed) || (c.only == transposed_only && !transposed)) continue;
+            EXPECT_TRUE(span_check::check_span(l, transposed, c.bits, d, a, want)) << c.name;
+            if (!c.big) {
+                EXPECT_TRUE(span_check::check_span(l, transposed, c.bits, d, a,
+                                                   span_check::from_span_reference(d, c.bits, transposed, a)))
+                    << c.name;
             }
+        }
     }
 }
 
 // Which spans take the row path, by the reference's test.
-TEST(SpanBorder, RowPathTest) {
+TEST(SpanBorderReference, RowPathTest) {
     tavn_host::image img(8, 2);
     const image_desc d = img.desc_2d();
     struct {
@@ -151,7 +155,8 @@ TEST(SpanBorder, RowPathTest) {
 
 // Random unit-row spans and diagonal ones around the image, against the
 // reference, where sample indices and positions are exact.
-TEST(SpanBorder, RandomSpansAroundTheImage) {
+TEST_P(SpanBorder, RandomSpansAroundTheImage) {
+    const level l = GetParam();
     std::mt19937 rng(424242);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     for (int trial = 0; trial < 400; ++trial) {
@@ -176,17 +181,16 @@ TEST(SpanBorder, RandomSpansAroundTheImage) {
         a.origin[1] = oy;
         a.step[0] = dx;
         a.step[1] = dy;
-        for (level l : check::levels()) {
-            ASSERT_TRUE(span_check::check_against_reference(l, bits, d, a)) << w << "x" << h;
-            ASSERT_TRUE(span_check::check_against_read4(l, bits, d, a)) << w << "x" << h;
-        }
+        ASSERT_TRUE(span_check::check_against_reference(l, bits, d, a)) << w << "x" << h;
+        ASSERT_TRUE(span_check::check_against_read4(l, bits, d, a)) << w << "x" << h;
     }
 }
 
 // Unit-row spans whose sample indices cross 2^24, 2^25 or 2^26 in either
 // direction: the run first walks exact indices, then rounded or stalled
 // ones. Against the reference.
-TEST(SpanBorder, RowSpansAcrossTwoTo24) {
+TEST_P(SpanBorder, RowSpansAcrossTwoTo24) {
+    const level l = GetParam();
     std::mt19937 rng(2424);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     for (int trial = 0; trial < 300; ++trial) {
@@ -201,7 +205,7 @@ TEST(SpanBorder, RowSpansAcrossTwoTo24) {
         a.origin[0] = static_cast<float>(-static_cast<int64_t>(a.start) + pick(-20, w + 20));
         a.origin[1] = 1.5f;
         a.step[0] = 1.0f;
-        for (level l : check::levels()) ASSERT_TRUE(span_check::check_against_reference(l, 1, d, a)) << w;
+        ASSERT_TRUE(span_check::check_against_reference(l, 1, d, a)) << w;
     }
 }
 

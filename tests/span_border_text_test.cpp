@@ -8,6 +8,7 @@
 #include <cmath>
 #include <random>
 
+#include "levels.h"
 #include "ref_span_border_check.h"
 
 namespace {
@@ -182,7 +183,11 @@ struct fenced_image {
     image_desc d;
 };
 
-TEST(SpanBorderText, WorkedSpans) {
+class SpanBorderText : public check::by_level {};
+TAVN_LEVEL_SUITE(SpanBorderText);
+
+TEST_P(SpanBorderText, WorkedSpans) {
+    const check::level l = GetParam();
     for (const text_case& c : cases) {
         const ref::span_args a = span_border::span(c.start, c.count, c.ox, c.oy, c.sx, c.sy);
         const uint64_t groups = (c.count + 3) / 4;
@@ -200,18 +205,17 @@ TEST(SpanBorderText, WorkedSpans) {
             }
         for (guard side : {guard::after, guard::before}) {
             const fenced_image im(c, side);
-            for (check::level l : check::levels())
-                for (bool t : {false, true}) {
-                    const std::vector<ref::color> got = span_border::run(l, t, im.d, a);
-                    if (c.any) continue;
-                    ASSERT_EQ(got.size(), r.size());
-                    for (size_t e = 0; e < got.size(); ++e) {
-                        const ref::color want{{r[e], 0.0f, 0.0f, al[e]}};
-                        EXPECT_TRUE(check::same_bits(got[e], want))
-                            << c.name << ": " << tavn_host::level_name(l) << (t ? " transposed" : " interleaved")
-                            << " sample " << e << " got " << check::show(got[e]) << " want " << check::show(want);
-                    }
+            for (bool t : {false, true}) {
+                const std::vector<ref::color> got = span_border::run(l, t, im.d, a);
+                if (c.any) continue;
+                ASSERT_EQ(got.size(), r.size());
+                for (size_t e = 0; e < got.size(); ++e) {
+                    const ref::color want{{r[e], 0.0f, 0.0f, al[e]}};
+                    EXPECT_TRUE(check::same_bits(got[e], want))
+                        << c.name << ": " << tavn_host::level_name(l) << (t ? " transposed" : " interleaved")
+                        << " sample " << e << " got " << check::show(got[e]) << " want " << check::show(want);
                 }
+            }
         }
     }
 }
@@ -220,7 +224,8 @@ TEST(SpanBorderText, WorkedSpans) {
 // the general path and the fixed-row run blend the tap with itself (NaN),
 // the row and diagonal runs read the left tap alone, the one colour skips
 // both blends.
-TEST(SpanBorderText, InfinitePixelUnderZeroWeights) {
+TEST_P(SpanBorderText, InfinitePixelUnderZeroWeights) {
+    const check::level l = GetParam();
     struct row {
         const char* name;
         float sx, sy;
@@ -237,20 +242,19 @@ TEST(SpanBorderText, InfinitePixelUnderZeroWeights) {
         const image_desc d = img.desc_2d();
         for (const row& r : rows) {
             const ref::span_args a = span_border::span(0, 4, 2.5f, 1.5f, r.sx, r.sy);
-            for (check::level l : check::levels())
-                for (bool t : {false, true}) {
-                    const ref::color c = span_border::run(l, t, d, a)[0];
-                    const std::string where =
-                        std::string(r.name) + ": " + tavn_host::level_name(l) + (t ? " transposed" : " interleaved");
-                    if (r.nan_r) {
-                        EXPECT_TRUE(std::isnan(c.v[0])) << where << " " << check::show(c);
-                    } else {
-                        EXPECT_EQ(c.v[0], check::inf) << where << " " << check::show(c);
-                    }
-                    EXPECT_EQ(check::bits_of(c.v[1]), 0u) << where;
-                    EXPECT_EQ(check::bits_of(c.v[2]), 0u) << where;
-                    EXPECT_EQ(c.v[3], 1.0f) << where;
+            for (bool t : {false, true}) {
+                const ref::color c = span_border::run(l, t, d, a)[0];
+                const std::string where =
+                    std::string(r.name) + ": " + tavn_host::level_name(l) + (t ? " transposed" : " interleaved");
+                if (r.nan_r) {
+                    EXPECT_TRUE(std::isnan(c.v[0])) << where << " " << check::show(c);
+                } else {
+                    EXPECT_EQ(c.v[0], check::inf) << where << " " << check::show(c);
                 }
+                EXPECT_EQ(check::bits_of(c.v[1]), 0u) << where;
+                EXPECT_EQ(check::bits_of(c.v[2]), 0u) << where;
+                EXPECT_EQ(c.v[3], 1.0f) << where;
+            }
         }
     }
 }
@@ -511,7 +515,27 @@ struct model {
     }
 };
 
-TEST(SpanBorderText, RandomSpansAgainstAModelOfThePaths) {
+// Both layouts against the model in each rounding mode, bit for bit.
+::testing::AssertionResult model_holds_in_every_mode(check::level l, const image_desc& d, const ref::span_args& a) {
+    for (int mode : {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO}) {
+        std::fesetround(mode);
+        model m(d, l, a);
+        m.compute();
+        const std::vector<ref::color> got[2] = {span_border::run(l, false, d, a), span_border::run(l, true, d, a)};
+        std::fesetround(FE_TONEAREST);
+        for (bool t : {false, true})
+            for (size_t e = 0; e < m.c.size(); ++e)
+                if (!check::same_bits(got[t][e], m.c[e]))
+                    return ::testing::AssertionFailure()
+                           << "mode " << mode << " " << tavn_host::level_name(l)
+                           << (t ? " transposed " : " interleaved ") << span_border::show(a) << ": sample " << e
+                           << " got " << check::show(got[t][e]) << " want " << check::show(m.c[e]);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_P(SpanBorderText, RandomSpansAgainstAModelOfThePaths) {
+    const check::level l = GetParam();
     std::mt19937 rng(20261227);
     const auto below = [&](int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); };
     const float sxs[] = {0, -0.0f, 1, -1, 2, -2, 3, -3, 5, -4, 0.5f, -0.75f, 0.25f, 1.5f, 0.3f};
@@ -530,29 +554,15 @@ TEST(SpanBorderText, RandomSpansAgainstAModelOfThePaths) {
         const float oy = static_cast<float>(below(8 * (h + 8)) - 32) / 8.0f;
         const ref::span_args a =
             span_border::span(below(41) - 20, static_cast<uint64_t>(below(41)), ox, oy, sxs[below(15)], sys[below(13)]);
-        for (check::level l : check::levels())
-            for (int mode : {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO}) {
-                std::fesetround(mode);
-                model m(d, l, a);
-                m.compute();
-                const std::vector<ref::color> got[2] = {span_border::run(l, false, d, a),
-                                                        span_border::run(l, true, d, a)};
-                std::fesetround(FE_TONEAREST);
-                for (bool t : {false, true})
-                    for (size_t e = 0; e < m.c.size(); ++e)
-                        ASSERT_TRUE(check::same_bits(got[t][e], m.c[e]))
-                            << "mode " << mode << " " << tavn_host::level_name(l)
-                            << (t ? " transposed " : " interleaved ") << span_border::show(a) << " on " << w << " x "
-                            << h << ": sample " << e << " got " << check::show(got[t][e]) << " want "
-                            << check::show(m.c[e]);
-            }
+        ASSERT_TRUE(model_holds_in_every_mode(l, d, a)) << " on " << w << " x " << h;
     }
 }
 
 // Zero pixels and blends that cancel, where the sign of a zero depends on
 // the rounding mode: rows outside the image on both sides, the diagonal and
 // general blends, the fixed rows and the one colour.
-TEST(SpanBorderText, ZeroSignsInEveryMode) {
+TEST_P(SpanBorderText, ZeroSignsInEveryMode) {
+    const check::level l = GetParam();
     tavn_host::image img(8, 4, 1, guard::after);
     for (int j = 0; j < 4; ++j)
         for (int i = 0; i < 8; ++i) img.set(i, j, 0, (i + j) % 3 ? 0.5f * static_cast<float>(i - j) : 0.0f);
@@ -565,22 +575,7 @@ TEST(SpanBorderText, ZeroSignsInEveryMode) {
         span_border::span(0, 12, -1.25f, 0.0f, 0.5f, 0.5f), span_border::span(0, 12, -1.0f, 1.75f, 0.5f, 0),
         span_border::span(0, 4, 0.5f, 0.0f, 0, 0),          span_border::span(0, 4, 1.75f, 1.25f, 0, 0),
     };
-    for (const ref::span_args& a : spans)
-        for (check::level l : check::levels())
-            for (int mode : {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO}) {
-                std::fesetround(mode);
-                model m(d, l, a);
-                m.compute();
-                const std::vector<ref::color> got[2] = {span_border::run(l, false, d, a),
-                                                        span_border::run(l, true, d, a)};
-                std::fesetround(FE_TONEAREST);
-                for (bool t : {false, true})
-                    for (size_t e = 0; e < m.c.size(); ++e)
-                        EXPECT_TRUE(check::same_bits(got[t][e], m.c[e]))
-                            << "mode " << mode << " " << tavn_host::level_name(l)
-                            << (t ? " transposed " : " interleaved ") << span_border::show(a) << ": sample " << e
-                            << " got " << check::show(got[t][e]) << " want " << check::show(m.c[e]);
-            }
+    for (const ref::span_args& a : spans) EXPECT_TRUE(model_holds_in_every_mode(l, d, a));
 }
 
 }  // namespace

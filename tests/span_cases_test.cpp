@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <random>
 
+#include "levels.h"
 #include "span_check.h"
 
 namespace {
@@ -170,7 +171,11 @@ const char* mode_name(int mode) {
     return ::testing::AssertionSuccess();
 }
 
-TEST(SpanCases, WorkedCases) {
+class SpanCases : public check::by_level {};
+TAVN_LEVEL_SUITE(SpanCases);
+
+TEST_P(SpanCases, WorkedCases) {
+    const level l = GetParam();
     for (const span_case& c : cases) {
         args a;
         a.start = c.start;
@@ -202,17 +207,15 @@ TEST(SpanCases, WorkedCases) {
                             << c.name << (transposed ? " transposed" : " interleaved") << ": reference group " << g
                             << " lane " << k << " " << check::show(r[g].c[k]);
             }
-            for (level l : check::levels())
-                for (bool transposed : {false, true}) {
-                    if ((c.only == interleaved_only && transposed) || (c.only == transposed_only && !transposed))
-                        continue;
-                    for (bool fenced : {false, true}) {
-                        span_check::layout_options o;
-                        o.fenced = fenced;
-                        o.not32 = fenced;
-                        EXPECT_TRUE(run_case(l, transposed, c.bits, d, a, want, c.mode, o)) << c.name;
-                    }
+            for (bool transposed : {false, true}) {
+                if ((c.only == interleaved_only && transposed) || (c.only == transposed_only && !transposed)) continue;
+                for (bool fenced : {false, true}) {
+                    span_check::layout_options o;
+                    o.fenced = fenced;
+                    o.not32 = fenced;
+                    EXPECT_TRUE(run_case(l, transposed, c.bits, d, a, want, c.mode, o)) << c.name;
                 }
+            }
         }
     }
 }
@@ -220,7 +223,8 @@ TEST(SpanCases, WorkedCases) {
 // No group, nothing read: count 0 and the counts whose count + 3 wraps, with
 // data on an inaccessible page, for every span sampler and origins that
 // would take every path.
-TEST(SpanCases, NoGroupReadsAndWritesNothing) {
+TEST_P(SpanCases, NoGroupReadsAndWritesNothing) {
+    const level l = GetParam();
     tavn_host::guarded_bytes page(16, tavn_host::guard::after);
     void* none = static_cast<char*>(page.data()) + 16;
     const image_desc d = tavn_host::make_desc(none, 8, 4, 1, 32, 0);
@@ -229,22 +233,22 @@ TEST(SpanCases, NoGroupReadsAndWritesNothing) {
     for (uintptr_t count : {uintptr_t(0), top, top - 1, top - 2})
         for (const auto& o : origins)
             for (int bits : span_bits)
-                for (level l : check::levels())
-                    for (bool transposed : {false, true}) {
-                        args a;
-                        a.start = -1;
-                        a.count = count;
-                        a.origin[0] = o[0];
-                        a.origin[1] = o[1];
-                        a.step[0] = 1.0f;
-                        EXPECT_TRUE(run_case(l, transposed, bits, d, a, {}, FE_TONEAREST, {}));
-                    }
+                for (bool transposed : {false, true}) {
+                    args a;
+                    a.start = -1;
+                    a.count = count;
+                    a.origin[0] = o[0];
+                    a.origin[1] = o[1];
+                    a.step[0] = 1.0f;
+                    EXPECT_TRUE(run_case(l, transposed, bits, d, a, {}, FE_TONEAREST, {}));
+                }
 }
 
 // The generic linear members at worked samples: pixels 1, 2, 4, 8 along row
 // 0 of a one-row image, x = 1.0 + 0.5 * t (u = 0.5 + 0.5 * t), y on the row
 // centre so that its weight is 0 and one row is read.
-TEST(SpanCases, GenericLinearSamples) {
+TEST_P(SpanCases, GenericLinearSamples) {
+    const level l = GetParam();
     struct linear_case {
         int bits;
         float ox, dx, oy;
@@ -277,9 +281,8 @@ TEST(SpanCases, GenericLinearSamples) {
             a.count = 4;
             want.resize(1);
         }
-        for (level l : check::levels())
-            for (bool transposed : {false, true})
-                EXPECT_TRUE(run_case(l, transposed, c.bits, d, a, want, FE_TONEAREST, {})) << "bits " << c.bits;
+        for (bool transposed : {false, true})
+            EXPECT_TRUE(run_case(l, transposed, c.bits, d, a, want, FE_TONEAREST, {})) << "bits " << c.bits;
     }
 }
 
@@ -287,7 +290,8 @@ TEST(SpanCases, GenericLinearSamples) {
 // reference computed in the same mode: sample indices near 0 and across
 // 2^24, unit-row steps and others, every sampler that keeps its positions
 // inside the image.
-TEST(SpanCases, RandomSpansInEveryRoundingMode) {
+TEST_P(SpanCases, RandomSpansInEveryRoundingMode) {
+    const level l = GetParam();
     constexpr int bounded_bits[] = {1, 2, 9, 10, 11, 12, 25, 26, 27, 28};
     std::mt19937 rng(20261227);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -326,8 +330,7 @@ TEST(SpanCases, RandomSpansInEveryRoundingMode) {
                 // G and B of the linear reads are 0 as constants, where a
                 // blend of zeros rounding downward would give -0.0
                 const bool r_and_a_only = (bits & 16) && mode != FE_TONEAREST;
-                for (level l : check::levels())
-                    ASSERT_TRUE(run_case(l, transposed, bits, d, a, want, mode, {}, r_and_a_only)) << w << "x" << h;
+                ASSERT_TRUE(run_case(l, transposed, bits, d, a, want, mode, {}, r_and_a_only)) << w << "x" << h;
             }
     }
 }

@@ -5,6 +5,7 @@
 // scalar reference.
 #include <cmath>
 
+#include "levels.h"
 #include "ref_linear.h"
 #include "ref_span_edge_calls.h"
 #include "span_check.h"
@@ -30,29 +31,32 @@ span_in span(int32_t start, uintptr_t count, float ox, float oy, float sx, float
     return span_in{start, count, {ox, oy, 0.0f, 0.0f}, {sx, sy, 0.0f, 0.0f}};
 }
 
+class SpanEdge : public check::by_level {};
+TAVN_LEVEL_SUITE(SpanEdge);
+
 // Nine samples along row 3 from (2.75, 3.5), one pixel apart: three groups
 // of the unit-step row loop with an x weight, 303.25 + e for sample e.
-TEST(SpanEdge, WorkedExample) {
+TEST_P(SpanEdge, WorkedExample) {
+    const level l = GetParam();
     for (guard side : {guard::after, guard::before}) {
         image img(16, 5, 1, side, 16 * 4 + 32);
         fill_ramp(img);
         const image_desc d = img.desc_2d();
         const span_in in = span(0, 9, 2.75f, 3.5f, 1.0f, 0.0f);
         ASSERT_EQ(ref::span_edge(d, in, false).path, span_path::row);
-        for (level l : check::levels())
-            for (bool transposed : {false, true}) {
-                const span_edge::written w = span_edge::call(l, transposed, d, in);
-                ASSERT_TRUE(w.canaries_ok);
-                ASSERT_EQ(w.colors.size(), 12u);
-                for (int e = 0; e < 12; ++e)
-                    EXPECT_TRUE(check::same_bits(w.colors[e], ref::color{{303.25f + e, 0.0f, 0.0f, 1.0f}}))
-                        << tavn_host::level_name(l) << " sample " << e << " " << check::show(w.colors[e]);
-            }
-        ASSERT_TRUE(span_edge::agrees(d, in));
+        for (bool transposed : {false, true}) {
+            const span_edge::written w = span_edge::call(l, transposed, d, in);
+            ASSERT_TRUE(w.canaries_ok);
+            ASSERT_EQ(w.colors.size(), 12u);
+            for (int e = 0; e < 12; ++e)
+                EXPECT_TRUE(check::same_bits(w.colors[e], ref::color{{303.25f + e, 0.0f, 0.0f, 1.0f}}))
+                    << tavn_host::level_name(l) << " sample " << e << " " << check::show(w.colors[e]);
+        }
+        ASSERT_TRUE(span_edge::agrees(l, d, in));
         // a row that ends at column 11: the last group reaches past it
         image narrow(12, 5, 1, side);
         fill_ramp(narrow);
-        ASSERT_TRUE(span_edge::agrees(narrow.desc_2d(), in));
+        ASSERT_TRUE(span_edge::agrees(l, narrow.desc_2d(), in));
     }
 }
 
@@ -64,7 +68,8 @@ struct selection_case {
     span_path path;
 };
 
-TEST(SpanEdge, CaseSelection) {
+TEST_P(SpanEdge, CaseSelection) {
+    const level l = GetParam();
     const float huge = 1e10f, two31 = 2147483648.0f;
     const selection_case cases[] = {
         {"fractional y step", span(0, 16, 2.25f, 1.75f, 1.0f, 0.5f), span_path::gather},
@@ -106,7 +111,7 @@ TEST(SpanEdge, CaseSelection) {
         const image_desc d = img.desc_2d();
         for (const selection_case& c : cases) {
             EXPECT_EQ(ref::span_edge(d, c.in, false).path, c.path) << c.what;
-            EXPECT_TRUE(span_edge::agrees(d, c.in)) << c.what;
+            EXPECT_TRUE(span_edge::agrees(l, d, c.in)) << c.what;
         }
     }
 }
@@ -115,7 +120,8 @@ TEST(SpanEdge, CaseSelection) {
 // 0.25 + 2^-20 at sample 100 of o.x = 0.75 + 2^-20, step 1000, where the
 // four-wide read at that sample's position 100000.75 takes 0.25. With a
 // step of 1000.5 the x axis fails and the fixed row takes its own weights.
-TEST(SpanEdge, OriginWeightPinned) {
+TEST_P(SpanEdge, OriginWeightPinned) {
+    const level l = GetParam();
     image img(103010, 2, 1, guard::after);  // samples 100 to 103 inside
     fill_ramp(img);
     img.set(100000, 0, 0, 0.0f);  // small values keep the 2^-20
@@ -128,19 +134,19 @@ TEST(SpanEdge, OriginWeightPinned) {
     ASSERT_EQ(x, 100000.75f);
     const float want = 0.25f + 0x1p-20f, four_wide = 0.25f;
     ASSERT_NE(want, four_wide);
-    for (level l : check::levels())
-        for (bool transposed : {false, true}) {
-            const span_edge::written w = span_edge::call(l, transposed, d, in);
-            EXPECT_EQ(w.colors[0].v[0], want) << tavn_host::level_name(l);
-            EXPECT_EQ(w.colors[1].v[0], 101001.0f + 0.25f + 0x1p-20f) << tavn_host::level_name(l);
-        }
-    ASSERT_TRUE(span_edge::agrees(d, in));
-    ASSERT_TRUE(span_edge::agrees(d, span(100, 8, ox, 0.5f, 1000.5f, 0.0f)));
+    for (bool transposed : {false, true}) {
+        const span_edge::written w = span_edge::call(l, transposed, d, in);
+        EXPECT_EQ(w.colors[0].v[0], want) << tavn_host::level_name(l);
+        EXPECT_EQ(w.colors[1].v[0], 101001.0f + 0.25f + 0x1p-20f) << tavn_host::level_name(l);
+    }
+    ASSERT_TRUE(span_edge::agrees(l, d, in));
+    ASSERT_TRUE(span_edge::agrees(l, d, span(100, 8, ox, 0.5f, 1000.5f, 0.0f)));
 }
 
 // A zero x weight on every lane skips the x blend of the ascending fixed
 // row; gather_span blends every tap, so an infinite pixel tells them apart.
-TEST(SpanEdge, SkippedBlendsShowOnInfinitePixels) {
+TEST_P(SpanEdge, SkippedBlendsShowOnInfinitePixels) {
+    const level l = GetParam();
     image img(40, 4, 1, guard::after);
     fill_ramp(img);
     img.set(4, 1, 0, inf);
@@ -148,22 +154,22 @@ TEST(SpanEdge, SkippedBlendsShowOnInfinitePixels) {
     // a step too small to move x from the centre of column 4, row 1
     const span_in up = span(0, 8, 4.5f, 1.5f, 0x1p-30f, 0.0f);
     ASSERT_EQ(ref::span_edge(d, up, false).path, span_path::fixed_row);
-    for (level l : check::levels()) {
-        const span_edge::written w = span_edge::call(l, false, d, up);
-        EXPECT_EQ(w.colors[0].v[0], inf) << tavn_host::level_name(l);
-    }
-    ASSERT_TRUE(span_edge::agrees(d, up));
+    const span_edge::written w = span_edge::call(l, false, d, up);
+    EXPECT_EQ(w.colors[0].v[0], inf) << tavn_host::level_name(l);
+
+    ASSERT_TRUE(span_edge::agrees(l, d, up));
     // with a y step too the span goes to gather_span, which blends inf with
     // itself into NaN
     const span_in gathered = span(0, 8, 4.5f, 1.5f, 0x1p-30f, 0x1p-30f);
     ASSERT_EQ(ref::span_edge(d, gathered, false).path, span_path::gather);
-    for (level l : check::levels()) EXPECT_TRUE(std::isnan(span_edge::call(l, false, d, gathered).colors[0].v[0]));
-    ASSERT_TRUE(span_edge::agrees(d, gathered));
+    EXPECT_TRUE(std::isnan(span_edge::call(l, false, d, gathered).colors[0].v[0]));
+    ASSERT_TRUE(span_edge::agrees(l, d, gathered));
 }
 
 // Spans at the edges: each on images one pixel wide up to wide ones, on the
 // first, last and single rows, with both guard sides and NaN padding.
-TEST(SpanEdge, EdgeSpansStayInside) {
+TEST_P(SpanEdge, EdgeSpansStayInside) {
+    const level l = GetParam();
     const float two31 = 2147483648.0f;
     std::vector<span_in> spans;
     const float fr[] = {0.0f, 0.25f, 0.5f, 0.75f};
@@ -196,13 +202,14 @@ TEST(SpanEdge, EdgeSpansStayInside) {
             image img(sh[0], sh[1], 1, side, sh[0] * 4 + 12);
             fill_ramp(img);
             const image_desc d = img.desc_2d();
-            for (const span_in& in : spans) ASSERT_TRUE(span_edge::agrees(d, in, (in.count & 1) != 0));
+            for (const span_in& in : spans) ASSERT_TRUE(span_edge::agrees(l, d, in, (in.count & 1) != 0));
         }
 }
 
 // Whole steps whose taps leave the int32 range wrap the column and row
 // tests; such spans are read lane by lane, inside the image.
-TEST(SpanEdge, WrappingTapsStayInside) {
+TEST_P(SpanEdge, WrappingTapsStayInside) {
+    const level l = GetParam();
     const span_in cases[] = {
         span(0, 4, 0.5f, 0.5f, 1431655808.0f, 0.0f),   span(0, 4, 0.5f, 0.5f, -1431655808.0f, 0.0f),
         span(0, 12, 0.5f, 0.5f, 715827904.0f, 0.0f),   span(0, 4, 0.5f, 0.5f, 1431655808.0f, 1.0f),
@@ -215,23 +222,22 @@ TEST(SpanEdge, WrappingTapsStayInside) {
         image img(140, 3, 1, side);
         fill_ramp(img);
         const image_desc d = img.desc_2d();
-        for (const span_in& in : cases) ASSERT_TRUE(span_edge::agrees(d, in));
+        for (const span_in& in : cases) ASSERT_TRUE(span_edge::agrees(l, d, in));
     }
 }
 
 // Count 0 writes nothing; a count within 3 of the top wraps to no group.
-TEST(SpanEdge, NoGroups) {
+TEST_P(SpanEdge, NoGroups) {
+    const level l = GetParam();
     image img(8, 3, 1, guard::after);
     fill_ramp(img);
     const image_desc d = img.desc_2d();
     for (uintptr_t count : {uintptr_t{0}, ~uintptr_t{0}, ~uintptr_t{0} - 2})
         for (float sy : {0.0f, 1.0f, 0.5f})
-            for (level l : check::levels())
-                for (bool transposed : {false, true}) {
-                    const span_edge::written w =
-                        span_edge::call(l, transposed, d, span(0, count, 1.5f, 1.5f, 1.0f, sy));
-                    EXPECT_TRUE(w.canaries_ok && w.colors.empty());
-                }
+            for (bool transposed : {false, true}) {
+                const span_edge::written w = span_edge::call(l, transposed, d, span(0, count, 1.5f, 1.5f, 1.0f, sy));
+                EXPECT_TRUE(w.canaries_ok && w.colors.empty());
+            }
 }
 
 }  // namespace
@@ -241,7 +247,8 @@ namespace {
 // Unit steps with an x weight, whose transposed runs go two groups a step
 // and end on a group with one tap a column past the row: every width
 // against every run start and length, both directions, one and two rows.
-TEST(SpanEdge, UnitRunsEveryLength) {
+TEST_P(SpanEdge, UnitRunsEveryLength) {
+    const level l = GetParam();
     for (int W = 1; W <= 21; ++W) {
         image img(W, 3, 1, (W & 1) ? guard::after : guard::before);
         fill_ramp(img);
@@ -251,7 +258,7 @@ TEST(SpanEdge, UnitRunsEveryLength) {
                 for (float oy : {1.5f, 1.75f})
                     for (int c = -6; c <= W + 6; ++c)
                         for (uintptr_t count = 1; count <= 28; count += 3)
-                            ASSERT_TRUE(span_edge::agrees(d, span(0, count, c + 0.5f + fx, oy, dir, 0.0f)));
+                            ASSERT_TRUE(span_edge::agrees(l, d, span(0, count, c + 0.5f + fx, oy, dir, 0.0f)));
     }
 }
 
@@ -264,7 +271,8 @@ namespace {
 // origin's. The transposed unit-step run reads the group whose lane-3 tap
 // lies one column past the row directly, the interleaved one hands it to
 // the four-wide read, so there the layouts differ in their last bits.
-TEST(SpanEdge, LayoutsDifferAtTheRowEnd) {
+TEST_P(SpanEdge, LayoutsDifferAtTheRowEnd) {
+    const level l = GetParam();
     const int W = (1 << 20) + 16;
     image img(W, 1, 1, guard::after);
     for (int x = 0; x < W; ++x) img.set(x, 0, 0, static_cast<float>(x & 1));
@@ -272,7 +280,7 @@ TEST(SpanEdge, LayoutsDifferAtTheRowEnd) {
     int differ = 0;
     for (int32_t start = W - 44; start <= W - 24; ++start) {
         const span_in in = span(start, 24, 0.75f + 0x1p-20f, 0.5f, 1.0f, 0.0f);
-        ASSERT_TRUE(span_edge::agrees(d, in));
+        ASSERT_TRUE(span_edge::agrees(l, d, in));
         const auto a = ref::span_edge(d, in, false), b = ref::span_edge(d, in, true);
         for (size_t k = 0; k < a.colors.size(); ++k) differ += !check::same_bits(a.colors[k], b.colors[k]);
     }
@@ -286,7 +294,8 @@ namespace {
 // A row of 2^24 + 4 pixels: W - 1 = 2^24 + 3 rounds up to 2^24 + 4 as a
 // float, so a fixed-row edge test on that float would admit x = 2^24 + 4,
 // whose taps lie past the row, on the guard page.
-TEST(SpanEdge, FixedRowEndsExactlyOnWideRows) {
+TEST_P(SpanEdge, FixedRowEndsExactlyOnWideRows) {
+    const level l = GetParam();
     const int W = (1 << 24) + 4;
     image img(W, 1, 1, guard::after);
     for (int x = W - 64; x < W; ++x) img.set(x, 0, 0, static_cast<float>(x - W));
@@ -295,7 +304,7 @@ TEST(SpanEdge, FixedRowEndsExactlyOnWideRows) {
         for (int32_t start : {0, 7}) {
             const span_in in = span(start, 40, sx > 0 ? 16777200.0f : 16777230.0f, 0.5f, sx, 0.0f);
             ASSERT_EQ(ref::span_edge(d, in, false).path, span_path::fixed_row);
-            ASSERT_TRUE(span_edge::agrees(d, in));
+            ASSERT_TRUE(span_edge::agrees(l, d, in));
         }
 }
 
@@ -306,7 +315,8 @@ namespace {
 // Spans on the last row and column and on the first, against tightly packed
 // images whose first pixel starts, or whose last pixel ends, a guard page:
 // a row below the last, or a column before the first, is never touched.
-TEST(SpanEdge, LastRowAndFirstColumnOnly) {
+TEST_P(SpanEdge, LastRowAndFirstColumnOnly) {
+    const level l = GetParam();
     for (guard side : {guard::after, guard::before})
         for (int W : {1, 3, 8, 13})
             for (int H : {1, 2, 5}) {
@@ -323,7 +333,7 @@ TEST(SpanEdge, LastRowAndFirstColumnOnly) {
                     span(0, 9, last_x + 0.25f, 0.75f, -1.0f, 1.0f), span(0, 9, 0.25f, last_y + 0.25f, 1.0f, -1.0f),
                     span(2, 9, 0.5f, last_y, 0.5f, 0.0f),           span(-3, 9, last_x, last_y, 0.0f, 0.0f),
                 };
-                for (const span_in& in : spans) ASSERT_TRUE(span_edge::agrees(d, in));
+                for (const span_in& in : spans) ASSERT_TRUE(span_edge::agrees(l, d, in));
             }
 }
 
@@ -333,7 +343,8 @@ namespace {
 
 // The groups end flush against a guard page, through the shared span
 // driver: a store past the last group faults. Every path, both layouts.
-TEST(SpanEdge, OutputsEndAtGuardPages) {
+TEST_P(SpanEdge, OutputsEndAtGuardPages) {
+    const level l = GetParam();
     image img(19, 6, 1, guard::after);
     fill_ramp(img);
     const image_desc d = img.desc_2d();
@@ -354,9 +365,8 @@ TEST(SpanEdge, OutputsEndAtGuardPages) {
             a.count = in.count;
             for (int k = 0; k < 4; ++k) a.origin[k] = in.origin[k], a.step[k] = in.step[k];
             for (bool not32 : {false, true})
-                for (level l : check::levels())
-                    ASSERT_TRUE(span_check::check_span(l, transposed, span_edge::bits, d, a,
-                                                       span_check::from_groups(groups), {true, {not32, true}}));
+                ASSERT_TRUE(span_check::check_span(l, transposed, span_edge::bits, d, a,
+                                                   span_check::from_groups(groups), {true, {not32, true}}));
         }
 }
 
@@ -387,7 +397,8 @@ struct run_case {
     const char* groups;
 };
 
-TEST(SpanEdge, RunsAtTheEdges) {
+TEST_P(SpanEdge, RunsAtTheEdges) {
+    const level l = GetParam();
     const run_case cases[] = {
         {"diagonal wholly inside", 64, 64, span(0, 16, 2.25f, 1.75f, 1.0f, 1.0f), "DDDD"},
         {"diagonal on column centres", 64, 64, span(0, 16, 10.5f, 1.75f, 1.0f, 1.0f), "DDDD"},
@@ -421,7 +432,7 @@ TEST(SpanEdge, RunsAtTheEdges) {
             fill_ramp(img);
             const image_desc d = img.desc_2d();
             EXPECT_EQ(kinds(ref::span_edge(d, c.in, false)), c.groups) << c.what;
-            EXPECT_TRUE(span_edge::agrees(d, c.in)) << c.what;
+            EXPECT_TRUE(span_edge::agrees(l, d, c.in)) << c.what;
         }
 }
 

@@ -5,6 +5,7 @@
 // at the groups' positions.
 #include <cmath>
 
+#include "levels.h"
 #include "read4_check.h"
 #include "ref_linear.h"
 #include "ref_span_edge_calls.h"
@@ -83,7 +84,11 @@ struct gen {
     }
 };
 
-TEST(SpanEdgeRandom, MatchesReference) {
+class SpanEdgeRandom : public check::by_level {};
+TAVN_LEVEL_SUITE(SpanEdgeRandom);
+
+TEST_P(SpanEdgeRandom, MatchesReference) {
+    const level l = GetParam();
     gen r(20261227);
     for (int img_no = 0; img_no < 60; ++img_no) {
         const int W = r.pick(0, 4) == 0 ? r.pick(1, 3) : r.pick(1, 48), H = r.pick(1, 9);
@@ -94,7 +99,7 @@ TEST(SpanEdgeRandom, MatchesReference) {
         const image_desc d = img.desc_2d();
         for (int n = 0; n < 120; ++n) {
             const span_in in = r.span(W, H, false);
-            ASSERT_TRUE(span_edge::agrees(d, in, (n & 1) != 0));
+            ASSERT_TRUE(span_edge::agrees(l, d, in, (n & 1) != 0));
         }
     }
 }
@@ -102,7 +107,8 @@ TEST(SpanEdgeRandom, MatchesReference) {
 // Exact coordinates (quarters, small magnitudes) and distinct finite
 // pixels: every group, on every path, is the four-wide read's colours at
 // its positions o + step * k.
-TEST(SpanEdgeRandom, GroupsEqualTheFourWideRead) {
+TEST_P(SpanEdgeRandom, GroupsEqualTheFourWideRead) {
+    const level l = GetParam();
     gen r(777);
     int paths[4] = {};
     for (int img_no = 0; img_no < 40; ++img_no) {
@@ -115,26 +121,25 @@ TEST(SpanEdgeRandom, GroupsEqualTheFourWideRead) {
             const span_in in = r.span(W, H, true);
             const ref::span_result want = ref::span_edge(d, in, false);
             ++paths[static_cast<int>(want.path)];
-            for (bool transposed : {false, true})
-                for (level l : check::levels()) {
-                    const span_edge::written got = span_edge::call(l, transposed, d, in);
-                    ASSERT_TRUE(got.canaries_ok);
-                    for (size_t g = 0; g < got.colors.size() / 4; ++g) {
-                        float x[4], y[4];
-                        for (int k = 0; k < 4; ++k) {
-                            const float t = static_cast<float>(in.start + static_cast<int32_t>(4 * g) + k);
-                            x[k] = in.origin[0] + in.step[0] * t;
-                            y[k] = in.origin[1] + in.step[1] * t;
-                        }
-                        const ref::colors4 four = ref::read4_linear(d, 18, x, y);
-                        for (int k = 0; k < 4; ++k)
-                            ASSERT_TRUE(check::same_bits(got.colors[4 * g + k], four.c[k]))
-                                << tavn_host::level_name(l) << (transposed ? " transposed " : " interleaved ")
-                                << span_edge::show(in) << " path " << ref::path_name(want.path) << " group " << g
-                                << " lane " << k << " got " << check::show(got.colors[4 * g + k]) << " want "
-                                << check::show(four.c[k]);
+            for (bool transposed : {false, true}) {
+                const span_edge::written got = span_edge::call(l, transposed, d, in);
+                ASSERT_TRUE(got.canaries_ok);
+                for (size_t g = 0; g < got.colors.size() / 4; ++g) {
+                    float x[4], y[4];
+                    for (int k = 0; k < 4; ++k) {
+                        const float t = static_cast<float>(in.start + static_cast<int32_t>(4 * g) + k);
+                        x[k] = in.origin[0] + in.step[0] * t;
+                        y[k] = in.origin[1] + in.step[1] * t;
                     }
+                    const ref::colors4 four = ref::read4_linear(d, 18, x, y);
+                    for (int k = 0; k < 4; ++k)
+                        ASSERT_TRUE(check::same_bits(got.colors[4 * g + k], four.c[k]))
+                            << tavn_host::level_name(l) << (transposed ? " transposed " : " interleaved ")
+                            << span_edge::show(in) << " path " << ref::path_name(want.path) << " group " << g
+                            << " lane " << k << " got " << check::show(got.colors[4 * g + k]) << " want "
+                            << check::show(four.c[k]);
                 }
+            }
         }
     }
     // every path was taken often
@@ -149,7 +154,8 @@ namespace {
 // there on every span is read lane by lane, its float sample indices
 // rounding and sharing values from 2^24 on; starts near the int32 ends wrap
 // their sums.
-TEST(SpanEdgeRandom, LargeStartsReadLaneByLane) {
+TEST_P(SpanEdgeRandom, LargeStartsReadLaneByLane) {
+    const level l = GetParam();
     gen r(4242);
     image img(17, 5, 1, guard::before);
     check::poison(img);
@@ -162,7 +168,7 @@ TEST(SpanEdgeRandom, LargeStartsReadLaneByLane) {
             in.start = start;
             in.step[0] *= 0x1p-22f;
             in.step[1] *= 0x1p-23f;
-            ASSERT_TRUE(span_edge::agrees(d, in));
+            ASSERT_TRUE(span_edge::agrees(l, d, in));
         }
 }
 
@@ -173,7 +179,8 @@ namespace {
 // The same against the library's own four-wide read of each level and
 // layout, called through the host, with the outputs 16 bytes off a 32-byte
 // boundary and ending at a guard page.
-TEST(SpanEdgeRandom, GroupsEqualTheLibraryFourWideRead) {
+TEST_P(SpanEdgeRandom, GroupsEqualTheLibraryFourWideRead) {
+    const level l = GetParam();
     gen r(31337);
     for (int img_no = 0; img_no < 16; ++img_no) {
         const int W = r.pick(1, 40), H = r.pick(1, 8);
@@ -187,8 +194,7 @@ TEST(SpanEdgeRandom, GroupsEqualTheLibraryFourWideRead) {
             a.start = in.start;
             a.count = in.count;
             for (int k = 0; k < 4; ++k) a.origin[k] = in.origin[k], a.step[k] = in.step[k];
-            for (level l : check::levels())
-                ASSERT_TRUE(span_check::check_against_read4(l, span_edge::bits, d, a, {false, {true, true}}));
+            ASSERT_TRUE(span_check::check_against_read4(l, span_edge::bits, d, a, {false, {true, true}}));
         }
     }
 }

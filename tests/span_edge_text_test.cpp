@@ -7,6 +7,7 @@
 // layouts, outputs 16 and 32 bytes aligned, images against guard pages.
 #include <cmath>
 
+#include "levels.h"
 #include "ref_linear.h"
 #include "ref_span_edge_calls.h"
 
@@ -38,27 +39,25 @@ std::vector<float> join(std::initializer_list<std::vector<float>> parts) {
     return all;
 }
 
-::testing::AssertionResult reads_as(const image_desc& d, const text_case& c) {
-    for (level l : check::levels())
-        for (bool transposed : {false, true})
-            for (bool odd16 : {true, false}) {
-                const std::string where = std::string(c.what) + ": " + tavn_host::level_name(l) +
-                                          (transposed ? " transposed" : " interleaved") +
-                                          (odd16 ? " (16 off 32)" : "") + " " + span_edge::show(c.in);
-                const span_edge::written w = span_edge::call(l, transposed, d, c.in, odd16);
-                if (!w.canaries_ok) return ::testing::AssertionFailure() << where << ": wrote outside its groups";
-                if (w.colors.size() != c.r.size())
-                    return ::testing::AssertionFailure() << where << ": " << w.colors.size() << " samples";
-                for (size_t k = 0; k < c.r.size(); ++k) {
-                    const ref::color want{{c.r[k], 0.0f, 0.0f, 1.0f}};
-                    if (!check::same_bits_nan_any(w.colors[k], want))
-                        return ::testing::AssertionFailure()
-                               << where << ": sample " << k << " got " << check::show(w.colors[k]) << " want "
-                               << check::show(want);
-                }
+::testing::AssertionResult reads_as(level l, const image_desc& d, const text_case& c) {
+    for (bool transposed : {false, true})
+        for (bool odd16 : {true, false}) {
+            const std::string where = std::string(c.what) + ": " + tavn_host::level_name(l) +
+                                      (transposed ? " transposed" : " interleaved") + (odd16 ? " (16 off 32)" : "") +
+                                      " " + span_edge::show(c.in);
+            const span_edge::written w = span_edge::call(l, transposed, d, c.in, odd16);
+            if (!w.canaries_ok) return ::testing::AssertionFailure() << where << ": wrote outside its groups";
+            if (w.colors.size() != c.r.size())
+                return ::testing::AssertionFailure() << where << ": " << w.colors.size() << " samples";
+            for (size_t k = 0; k < c.r.size(); ++k) {
+                const ref::color want{{c.r[k], 0.0f, 0.0f, 1.0f}};
+                if (!check::same_bits_nan_any(w.colors[k], want))
+                    return ::testing::AssertionFailure() << where << ": sample " << k << " got "
+                                                         << check::show(w.colors[k]) << " want " << check::show(want);
             }
+        }
     // the scalar reference reads the same
-    return span_edge::agrees(d, c.in);
+    return span_edge::agrees(l, d, c.in);
 }
 
 // x + 16 y, with -0.0 at (0, 0), (4, 0), (7, 0) and (4, 3) and +infinity at
@@ -77,10 +76,14 @@ void fill_small(image& img) {
     put(2, 2, inf);
 }
 
+class SpanEdgeText : public check::by_level {};
+TAVN_LEVEL_SUITE(SpanEdgeText);
+
 // The road of a span read: 9 samples along row 3 from (2.75, 3.5), one
 // pixel apart; on a 16-pixel row every group is read straight from row 3,
 // on a 12-pixel row the last group reaches past the last column.
-TEST(SpanEdgeText, WorkedExample) {
+TEST_P(SpanEdgeText, WorkedExample) {
+    const level l = GetParam();
     std::vector<float> wide, narrow;
     for (int e = 0; e < 12; ++e) wide.push_back(50.25f + e);
     narrow = wide;
@@ -92,14 +95,15 @@ TEST(SpanEdgeText, WorkedExample) {
             for (int y = 0; y < 5; ++y)
                 for (int x = 0; x < W; ++x) img.set(x, y, 0, static_cast<float>(x + 16 * y));
             const text_case c{"worked example", span(0, 9, 2.75f, 3.5f, 1.0f, 0.0f), W == 16 ? wide : narrow};
-            EXPECT_TRUE(reads_as(img.desc_2d(), c));
+            EXPECT_TRUE(reads_as(l, img.desc_2d(), c));
         }
     }
 }
 
 // An 8 x 4 image (fill_small): the case selection by its results, the
 // edges of the fixed row and the runs of the row path.
-TEST(SpanEdgeText, SmallImage) {
+TEST_P(SpanEdgeText, SmallImage) {
+    const level l = GetParam();
     const float two31 = 2147483648.0f, two30 = 1073741824.0f, tiny = 0x1p-30f;
     const text_case cases[] = {
         // a fractional x step too small to leave column 4's centre: the
@@ -177,14 +181,15 @@ TEST(SpanEdgeText, SmallImage) {
         image img(8, 4, 1, side);
         fill_small(img);
         const image_desc d = img.desc_2d();
-        for (const text_case& c : cases) EXPECT_TRUE(reads_as(d, c));
+        for (const text_case& c : cases) EXPECT_TRUE(reads_as(l, d, c));
     }
 }
 
 // Narrow images: one pixel wide, where only x = 0.5 is inside the fixed
 // row; two wide, where one group has taps beyond both edges; twelve wide,
 // where the transposed descending unit run ends on a group with c = 2.
-TEST(SpanEdgeText, NarrowImages) {
+TEST_P(SpanEdgeText, NarrowImages) {
+    const level l = GetParam();
     for (guard side : {guard::after, guard::before}) {
         image one(1, 2, 1, side);
         check::poison(one);
@@ -194,21 +199,22 @@ TEST(SpanEdgeText, NarrowImages) {
             {"one column, at 0.5", span(0, 4, 0.5f, 0.5f, -0x1p-30f, 0.0f), repeat(0.0f, 4)},
             {"one column, right of 0.5", span(0, 4, 0.5f + 0x1p-24f, 0.5f, -0x1p-30f, 0.0f), repeat(-0.0f, 4)},
         };
-        for (const text_case& c : one_cases) EXPECT_TRUE(reads_as(one.desc_2d(), c));
+        for (const text_case& c : one_cases) EXPECT_TRUE(reads_as(l, one.desc_2d(), c));
 
         image two(2, 2, 1, side);
         check::poison(two);
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 2; ++x) two.set(x, y, 0, static_cast<float>(x + 16 * y));
-        EXPECT_TRUE(reads_as(two.desc_2d(), {"taps beyond both edges",
-                                             span(0, 8, -0.25f, 0.5f, 1.0f, 0.0f),
-                                             {0.0f, 0.25f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f}}));
+        EXPECT_TRUE(reads_as(l, two.desc_2d(),
+                             {"taps beyond both edges",
+                              span(0, 8, -0.25f, 0.5f, 1.0f, 0.0f),
+                              {0.0f, 0.25f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f}}));
 
         image twelve(12, 2, 1, side);
         check::poison(twelve);
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 12; ++x) twelve.set(x, y, 0, static_cast<float>(x + 16 * y));
-        EXPECT_TRUE(reads_as(twelve.desc_2d(),
+        EXPECT_TRUE(reads_as(l, twelve.desc_2d(),
                              {"descending to column 0",
                               span(0, 12, 11.25f, 0.5f, -1.0f, 0.0f),
                               {10.75f, 9.75f, 8.75f, 7.75f, 6.75f, 5.75f, 4.75f, 3.75f, 2.75f, 1.75f, 0.75f, 0.0f}}));
@@ -221,7 +227,8 @@ TEST(SpanEdgeText, NarrowImages) {
 // weight. Direct groups of the whole-number paths take the origin's,
 // 0.25 + 2^-20; the four-wide read, gather_span and the fixed row take the
 // sample's own, 0.25 (or 0.75).
-TEST(SpanEdgeText, OriginWeights) {
+TEST_P(SpanEdgeText, OriginWeights) {
+    const level l = GetParam();
     const float p = 0.25f + 0x1p-20f, ox = 0.75f + 0x1p-20f;
     const int W = 104000, H = 8;
     image img(W, H, 1, guard::after);
@@ -243,13 +250,14 @@ TEST(SpanEdgeText, OriginWeights) {
          join({repeat(0.25f, 4), repeat(p, 4), repeat(0.25f, 4)})},
     };
     const image_desc d = img.desc_2d();
-    for (const text_case& c : cases) EXPECT_TRUE(reads_as(d, c));
+    for (const text_case& c : cases) EXPECT_TRUE(reads_as(l, d, c));
 }
 
 // Whole x steps whose taps pass 2^31 within one group: a wrapped column
 // test would admit a direct run at wrapped columns. Read lane by lane,
 // they take the clamped edge columns.
-TEST(SpanEdgeText, WrappingTaps) {
+TEST_P(SpanEdgeText, WrappingTaps) {
+    const level l = GetParam();
     const float big = 1431655808.0f;
     for (guard side : {guard::after, guard::before}) {
         image img(130, 4, 1, side);
@@ -261,18 +269,19 @@ TEST(SpanEdgeText, WrappingTaps) {
             {"leftwards", span(0, 4, 129.5f, 0.5f, -big, 0.0f), {129.0f, 0.0f, 0.0f, 0.0f}},
             {"diagonal", span(0, 4, 0.5f, 0.5f, big, 1.0f), {0.0f, 385.0f, 641.0f, 897.0f}},
         };
-        for (const text_case& c : cases) EXPECT_TRUE(reads_as(img.desc_2d(), c));
+        for (const text_case& c : cases) EXPECT_TRUE(reads_as(l, img.desc_2d(), c));
     }
 }
 
 // A row of 2^24 + 3 pixels has the float size 2^24 + 4; a lane at +inf
 // clamps to it, and its first tap, floor(2^24 + 4 - 0.5) = 2^24 + 4, is
 // kept at the last column.
-TEST(SpanEdgeText, WideRowGather) {
+TEST_P(SpanEdgeText, WideRowGather) {
+    const level l = GetParam();
     const int W = (1 << 24) + 3;
     image img(W, 1, 1, guard::after);
     img.set(W - 1, 0, 0, 7.0f);
-    EXPECT_TRUE(reads_as(img.desc_2d(),
+    EXPECT_TRUE(reads_as(l, img.desc_2d(),
                          {"gather at the end of a wide row", span(0, 4, inf, 0.5f, 0.0f, 0.5f), repeat(7.0f, 4)}));
 }
 
@@ -284,7 +293,8 @@ namespace {
 // 2^26 to 2^31 in magnitude, origins near 0, near the cap and far below
 // 0, starts near 0 and near +-2^20. Every level and layout against the
 // reference, on images against guard pages.
-TEST(SpanEdgeText, TapsNearTheInt32Ends) {
+TEST_P(SpanEdgeText, TapsNearTheInt32Ends) {
+    const level l = GetParam();
     std::mt19937 rng(20261227);
     const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     const auto big_step = [&] {
@@ -316,7 +326,7 @@ TEST(SpanEdgeText, TapsNearTheInt32Ends) {
             in.step[0] = pick(0, 3) ? big_step() : static_cast<float>(pick(-2, 2));
             in.step[1] = pick(0, 1) ? 0.0f : pick(0, 1) ? big_step() : static_cast<float>(pick(-2, 2));
             ++paths[static_cast<int>(ref::span_edge(d, in, false).path)];
-            ASSERT_TRUE(span_edge::agrees(d, in));
+            ASSERT_TRUE(span_edge::agrees(l, d, in));
         }
     }
     // the whole-number paths are taken, not only the lane-by-lane one

@@ -3,6 +3,7 @@
 // sampler, both layouts and every level.
 #include <cstring>
 
+#include "levels.h"
 #include "span_check.h"
 
 namespace {
@@ -13,7 +14,10 @@ using span_check::args;
 constexpr int span_bits[] = {0, 1, 2, 8, 9, 10, 11, 12, 16, 24, 25, 26, 27, 28};
 constexpr float two24 = 16777216.0f;
 
-TEST(SpanFrame, SampleIndicesAsTheFrameFormsThem) {
+class SpanFrame : public check::by_level {};
+TAVN_LEVEL_SUITE(SpanFrame);
+
+TEST(SpanFrameReference, SampleIndicesAsTheFrameFormsThem) {
     struct {
         int32_t start;
         uintptr_t groups;
@@ -41,7 +45,7 @@ TEST(SpanFrame, SampleIndicesAsTheFrameFormsThem) {
     }
 }
 
-TEST(SpanFrame, GroupCountWrapsInTheWidthOfCount) {
+TEST(SpanFrameReference, GroupCountWrapsInTheWidthOfCount) {
     EXPECT_EQ(span_check::group_count(0), 0u);
     EXPECT_EQ(span_check::group_count(1), 1u);
     EXPECT_EQ(span_check::group_count(4), 1u);
@@ -98,89 +102,90 @@ args args_of(const frame_case& c, int bits) {
     return a;
 }
 
-TEST(SpanFrame, FrameCasesEverySamplerBothLayouts) {
+TEST_P(SpanFrame, FrameCasesEverySamplerBothLayouts) {
+    const level l = GetParam();
     tavn_host::image img(16, 8);
     std::mt19937 rng(3);
     read4::fill(img, rng, false);
     const image_desc d = img.desc_2d();
     for (const frame_case& c : frame_cases)
-        for (int bits : span_bits)
-            for (level l : check::levels()) {
-                const args a = args_of(c, bits);
-                if ((bits & 7) == 0) {
-                    ASSERT_TRUE(span_check::inside_for_clamp_none(d, bits, a)) << c.name;
-                }
-                // the row path copies the origin's whole-number run, which
-                // parts from the positions once the indices round
-                const bool row_run_rounds = bits == 1 && ref::takes_row_path(d, span_check::request_of(a)) &&
-                                            (c.start >= 16777216 - 64 || c.start <= -16777216 + 64);
-                span_check::compare_options o;
-                o.layout.not32 = c.not32;
-                o.layout.fenced = c.fenced;
-                for (bool transposed : {false, true}) {
-                    if (!row_run_rounds) {
-                        EXPECT_TRUE(span_check::check_span(l, transposed, bits, d, a,
-                                                           span_check::from_read4(l, transposed, bits, d), o))
-                            << c.name;
-                    }
+        for (int bits : span_bits) {
+            const args a = args_of(c, bits);
+            if ((bits & 7) == 0) {
+                ASSERT_TRUE(span_check::inside_for_clamp_none(d, bits, a)) << c.name;
+            }
+            // the row path copies the origin's whole-number run, which
+            // parts from the positions once the indices round
+            const bool row_run_rounds = bits == 1 && ref::takes_row_path(d, span_check::request_of(a)) &&
+                                        (c.start >= 16777216 - 64 || c.start <= -16777216 + 64);
+            span_check::compare_options o;
+            o.layout.not32 = c.not32;
+            o.layout.fenced = c.fenced;
+            for (bool transposed : {false, true}) {
+                if (!row_run_rounds) {
                     EXPECT_TRUE(span_check::check_span(l, transposed, bits, d, a,
-                                                       span_check::from_span_reference(d, bits, transposed, a), o))
+                                                       span_check::from_read4(l, transposed, bits, d), o))
                         << c.name;
                 }
+                EXPECT_TRUE(span_check::check_span(l, transposed, bits, d, a,
+                                                   span_check::from_span_reference(d, bits, transposed, a), o))
+                    << c.name;
             }
+        }
 }
 
 // The lanes past count of the last group are read at their own positions
 // and every group is written whole: the same span with count 1 to 4 stores
 // the same group.
-TEST(SpanFrame, LastGroupIsWrittenWhole) {
+TEST_P(SpanFrame, LastGroupIsWrittenWhole) {
+    const level l = GetParam();
     tavn_host::image img(16, 8);
     check::fill_distinct(img);
     const image_desc d = img.desc_2d();
     for (int bits : span_bits)
-        for (level l : check::levels())
-            for (bool transposed : {false, true}) {
-                args a = args_of(frame_cases[3], bits);
-                a.count = 4;
-                span_check::outputs full(transposed, 1);
-                ASSERT_EQ(span_check::call(l, transposed, bits, d, a, full), 0);
-                for (uintptr_t count = 1; count <= 3; ++count) {
-                    a.count = count;
-                    span_check::outputs partial(transposed, 1);
-                    ASSERT_EQ(span_check::call(l, transposed, bits, d, a, partial), 0);
-                    ASSERT_TRUE(partial.canaries_intact());
-                    ASSERT_FALSE(partial.group_untouched(0));
-                    const ref::colors4 p = partial.group(0), f = full.group(0);
-                    for (int k = 0; k < 4; ++k)
-                        EXPECT_TRUE(check::same_bits(p.c[k], f.c[k])) << "bits " << bits << " count " << count;
-                }
+        for (bool transposed : {false, true}) {
+            args a = args_of(frame_cases[3], bits);
+            a.count = 4;
+            span_check::outputs full(transposed, 1);
+            ASSERT_EQ(span_check::call(l, transposed, bits, d, a, full), 0);
+            for (uintptr_t count = 1; count <= 3; ++count) {
+                a.count = count;
+                span_check::outputs partial(transposed, 1);
+                ASSERT_EQ(span_check::call(l, transposed, bits, d, a, partial), 0);
+                ASSERT_TRUE(partial.canaries_intact());
+                ASSERT_FALSE(partial.group_untouched(0));
+                const ref::colors4 p = partial.group(0), f = full.group(0);
+                for (int k = 0; k < 4; ++k)
+                    EXPECT_TRUE(check::same_bits(p.c[k], f.c[k])) << "bits " << bits << " count " << count;
             }
+        }
 }
 
 // Both layouts of a sampler store the same colours, the transposed ones
 // split into planes.
-TEST(SpanFrame, LayoutsAgree) {
+TEST_P(SpanFrame, LayoutsAgree) {
+    const level l = GetParam();
     tavn_host::image img(16, 8);
     std::mt19937 rng(11);
     read4::fill(img, rng, false);
     const image_desc d = img.desc_2d();
     for (const frame_case& c : frame_cases)
-        for (int bits : span_bits)
-            for (level l : check::levels()) {
-                const args a = args_of(c, bits);
-                const uintptr_t n = span_check::group_count(a.count);
-                span_check::outputs i(false, n), t(true, n);
-                ASSERT_EQ(span_check::call(l, false, bits, d, a, i), 0);
-                ASSERT_EQ(span_check::call(l, true, bits, d, a, t), 0);
-                for (uintptr_t g = 0; g < n; ++g)
-                    for (int k = 0; k < 4; ++k)
-                        ASSERT_TRUE(check::same_bits(i.group(g).c[k], t.group(g).c[k]))
-                            << c.name << " bits " << bits << " group " << g << " lane " << k;
-            }
+        for (int bits : span_bits) {
+            const args a = args_of(c, bits);
+            const uintptr_t n = span_check::group_count(a.count);
+            span_check::outputs i(false, n), t(true, n);
+            ASSERT_EQ(span_check::call(l, false, bits, d, a, i), 0);
+            ASSERT_EQ(span_check::call(l, true, bits, d, a, t), 0);
+            for (uintptr_t g = 0; g < n; ++g)
+                for (int k = 0; k < 4; ++k)
+                    ASSERT_TRUE(check::same_bits(i.group(g).c[k], t.group(g).c[k]))
+                        << c.name << " bits " << bits << " group " << g << " lane " << k;
+        }
 }
 
 // Every level stores the same bits.
-TEST(SpanFrame, LevelsAgree) {
+TEST_P(SpanFrame, LevelsAgree) {
+    const level l = GetParam();
     tavn_host::image img(16, 8);
     std::mt19937 rng(12);
     read4::fill(img, rng, false);
@@ -195,9 +200,7 @@ TEST(SpanFrame, LevelsAgree) {
                 ASSERT_EQ(span_check::call(first, transposed, bits, d, a, base), 0);
                 std::vector<ref::colors4> want;
                 for (uintptr_t g = 0; g < n; ++g) want.push_back(base.group(g));
-                for (level l : check::levels())
-                    EXPECT_TRUE(span_check::check_span(l, transposed, bits, d, a, span_check::from_groups(want)))
-                        << c.name;
+                EXPECT_TRUE(span_check::check_span(l, transposed, bits, d, a, span_check::from_groups(want))) << c.name;
             }
 }
 

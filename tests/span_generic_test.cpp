@@ -4,6 +4,7 @@
 // steps of small magnitude, sample indices well inside 2^24.
 #include <algorithm>
 
+#include "levels.h"
 #include "span_check.h"
 
 namespace {
@@ -72,7 +73,11 @@ struct image_shape {
 constexpr image_shape pow2_shapes[] = {{16, 8}, {4, 4}, {1, 2}, {32, 1}, {8, 16}};
 constexpr image_shape odd_shapes[] = {{7, 5}, {13, 3}, {1, 1}, {3, 9}, {5, 1}};
 
-TEST(SpanRelation, EveryGroupIsTheFourWideReadAtItsPositions) {
+class SpanRelation : public check::by_level {};
+TAVN_LEVEL_SUITE(SpanRelation);
+
+TEST_P(SpanRelation, EveryGroupIsTheFourWideReadAtItsPositions) {
+    const level l = GetParam();
     std::mt19937 rng(20261227);
     for (int bits : span_bits) {
         const bool norm = bits & 8;
@@ -83,10 +88,8 @@ TEST(SpanRelation, EveryGroupIsTheFourWideReadAtItsPositions) {
             const image_desc d = img.desc_2d();
             for (int trial = 0; trial < 40; ++trial) {
                 const args a = is_clamp_none(bits) ? inside_span(rng, d, bits) : exact_span(rng, d, bits);
-                for (level l : check::levels()) {
-                    ASSERT_TRUE(span_check::check_against_read4(l, bits, d, a)) << s.w << "x" << s.h;
-                    ASSERT_TRUE(span_check::check_against_reference(l, bits, d, a)) << s.w << "x" << s.h;
-                }
+                ASSERT_TRUE(span_check::check_against_read4(l, bits, d, a)) << s.w << "x" << s.h;
+                ASSERT_TRUE(span_check::check_against_reference(l, bits, d, a)) << s.w << "x" << s.h;
             }
         }
     }
@@ -94,7 +97,8 @@ TEST(SpanRelation, EveryGroupIsTheFourWideReadAtItsPositions) {
 
 // Pixel bits pass unchanged: -0.0, infinities, NaN payloads and subnormals
 // through every nearest span.
-TEST(SpanRelation, NearestSpansCopyEveryPixelBit) {
+TEST_P(SpanRelation, NearestSpansCopyEveryPixelBit) {
+    const level l = GetParam();
     std::mt19937 rng(7);
     for (int bits : span_bits) {
         if (bits & 16) continue;
@@ -103,7 +107,7 @@ TEST(SpanRelation, NearestSpansCopyEveryPixelBit) {
         const image_desc d = img.desc_2d();
         for (int trial = 0; trial < 60; ++trial) {
             const args a = is_clamp_none(bits) ? inside_span(rng, d, bits) : exact_span(rng, d, bits);
-            for (level l : check::levels()) ASSERT_TRUE(span_check::check_against_reference(l, bits, d, a));
+            ASSERT_TRUE(span_check::check_against_reference(l, bits, d, a));
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 
+#include "levels.h"
 #include "span_check.h"
 
 namespace {
@@ -90,9 +91,13 @@ const shape shapes[] = {
     {5, 3, tavn_host::guard::before, 4}, {1, 1, tavn_host::guard::after, 0},  {1, 4, tavn_host::guard::before, 1},
 };
 
+class SpanSafety : public check::by_level {};
+TAVN_LEVEL_SUITE(SpanSafety);
+
 // Unit row steps from every adversarial origin and start: the row path and
 // its runs, edge groups and fills.
-TEST(SpanSafety, RowStepsFromAdversarialOrigins) {
+TEST_P(SpanSafety, RowStepsFromAdversarialOrigins) {
+    const level l = GetParam();
     for (const shape& s : shapes) {
         padded_image im(s.w, s.h, s.side, s.pad);
         for (int bits : {1, 2, 9})
@@ -106,16 +111,16 @@ TEST(SpanSafety, RowStepsFromAdversarialOrigins) {
                             a.origin[0] = ox;
                             a.origin[1] = oy;
                             a.step[0] = 1.0f;
-                            for (level l : check::levels())
-                                for (bool transposed : {false, true})
-                                    ASSERT_TRUE(safe_call(l, transposed, bits, im, a, start == 67108865))
-                                        << s.w << "x" << s.h;
+                            for (bool transposed : {false, true})
+                                ASSERT_TRUE(safe_call(l, transposed, bits, im, a, start == 67108865))
+                                    << s.w << "x" << s.h;
                         }
     }
 }
 
 // Seeded random mixes of every adversarial value.
-TEST(SpanSafety, AdversarialOriginsStepsAndStarts) {
+TEST_P(SpanSafety, AdversarialOriginsStepsAndStarts) {
+    const level l = GetParam();
     std::mt19937 rng(99);
     auto any = [&](const auto& list) { return list[rng() % std::size(list)]; };
     for (const shape& s : shapes) {
@@ -129,28 +134,28 @@ TEST(SpanSafety, AdversarialOriginsStepsAndStarts) {
             a.step[0] = any(steps);
             a.step[1] = trial % 3 ? 0.0f : any(steps);
             const image_desc d = im.img.desc_2d();
-            for (int bits : safe_bits)
-                for (level l : check::levels()) {
-                    for (bool transposed : {false, true})
-                        ASSERT_TRUE(safe_call(l, transposed, bits, im, a, trial % 16 == 0)) << s.w << "x" << s.h;
-                    // off the row path every group is the four-wide read at
-                    // its positions, whatever they are; which NaN a position
-                    // of a non-finite origin or step carries is not fixed
-                    // (the compiler may swap the operands of the sum)
-                    if (bits != 1 || !ref::takes_row_path(d, span_check::request_of(a))) {
-                        span_check::compare_options o;
-                        o.nan_any = !(std::isfinite(a.origin[0]) && std::isfinite(a.origin[1]) &&
-                                      std::isfinite(a.step[0]) && std::isfinite(a.step[1]));
-                        ASSERT_TRUE(span_check::check_against_read4(l, bits, d, a, o)) << s.w << "x" << s.h;
-                    }
+            for (int bits : safe_bits) {
+                for (bool transposed : {false, true})
+                    ASSERT_TRUE(safe_call(l, transposed, bits, im, a, trial % 16 == 0)) << s.w << "x" << s.h;
+                // off the row path every group is the four-wide read at
+                // its positions, whatever they are; which NaN a position
+                // of a non-finite origin or step carries is not fixed
+                // (the compiler may swap the operands of the sum)
+                if (bits != 1 || !ref::takes_row_path(d, span_check::request_of(a))) {
+                    span_check::compare_options o;
+                    o.nan_any = !(std::isfinite(a.origin[0]) && std::isfinite(a.origin[1]) &&
+                                  std::isfinite(a.step[0]) && std::isfinite(a.step[1]));
+                    ASSERT_TRUE(span_check::check_against_read4(l, bits, d, a, o)) << s.w << "x" << s.h;
                 }
+            }
         }
     }
 }
 
 // A row outside the image reads nothing: data points at an inaccessible
 // page, and every group is border_color.
-TEST(SpanSafety, RowOutsideReadsNothing) {
+TEST_P(SpanSafety, RowOutsideReadsNothing) {
+    const level l = GetParam();
     tavn_host::guarded_bytes page(16, tavn_host::guard::after);
     void* none = static_cast<char*>(page.data()) + 16;  // the guard page itself
     const image_desc d = tavn_host::make_desc(none, 8, 4, 1, 32, 0);
@@ -175,15 +180,15 @@ TEST(SpanSafety, RowOutsideReadsNothing) {
             a.step[1] = c.dy;
             ref::colors4 border{};
             const std::vector<ref::colors4> want(span_check::group_count(count), border);
-            for (level l : check::levels())
-                EXPECT_TRUE(span_check::check_both_layouts(l, c.bits, d, a, span_check::from_groups(want)));
+            EXPECT_TRUE(span_check::check_both_layouts(l, c.bits, d, a, span_check::from_groups(want)));
         }
 }
 
 // The run of a row whose sample indices no longer advance: W = 9, one row
 // against a guard page, positions stuck at x = 8. The run stops at the last
 // column; the group at x = 8 is read as an edge group.
-TEST(SpanSafety, StalledIndicesStopTheRunAtTheRowsEnd) {
+TEST_P(SpanSafety, StalledIndicesStopTheRunAtTheRowsEnd) {
+    const level l = GetParam();
     tavn_host::image img(9, 1, 1, tavn_host::guard::after);
     check::fill_distinct(img);
     const image_desc d = img.desc_2d();
@@ -197,8 +202,7 @@ TEST(SpanSafety, StalledIndicesStopTheRunAtTheRowsEnd) {
     for (int k = 0; k < 4; ++k) want[0].c[k] = ref::pixel_color(d, 8, 0);
     span_check::compare_options o;
     o.layout.fenced = true;
-    for (level l : check::levels())
-        EXPECT_TRUE(span_check::check_both_layouts(l, 1, d, a, span_check::from_groups(want), o));
+    EXPECT_TRUE(span_check::check_both_layouts(l, 1, d, a, span_check::from_groups(want), o));
 }
 
 }  // namespace

@@ -41,21 +41,35 @@ float coords::unnormalized(float W, bool specials) {
     const float inf = std::numeric_limits<float>::infinity();
     float base;
     switch (pick(rng)) {
-        case 0: return px(rng) + 0.5f;                                         // centre
-        case 1: return static_cast<float>(px(rng));                            // whole
-        case 2: return std::nextafter(static_cast<float>(px(rng)), -inf);      // below whole
-        case 3: return std::nextafter(px(rng) + 0.5f, inf);                     // above centre
-        case 4: return std::nextafter(px(rng) + 0.5f, -inf);                    // below centre
-        case 5: return 0.5f - std::ldexp(1.0f, -25);                           // weight rounds to 1
-        case 6: return uniform(-1.0f, W + 1.0f);
-        case 7: return uniform(-4.0f * W, 4.0f * W);
-        case 8: base = std::ldexp(1.0f, std::uniform_int_distribution<int>(20, 40)(rng));
-            return (rng() & 1) ? base : -base;                                  // huge
-        case 9: return (rng() & 1) ? -0.0f : W;
-        case 10: return uniform(0.5f, W - 0.5f);
-        case 11: return std::numeric_limits<float>::quiet_NaN();
-        case 12: return inf;
-        default: return -inf;
+        case 0:
+            return px(rng) + 0.5f;  // centre
+        case 1:
+            return static_cast<float>(px(rng));  // whole
+        case 2:
+            return std::nextafter(static_cast<float>(px(rng)), -inf);  // below whole
+        case 3:
+            return std::nextafter(px(rng) + 0.5f, inf);  // above centre
+        case 4:
+            return std::nextafter(px(rng) + 0.5f, -inf);  // below centre
+        case 5:
+            return 0.5f - std::ldexp(1.0f, -25);  // weight rounds to 1
+        case 6:
+            return uniform(-1.0f, W + 1.0f);
+        case 7:
+            return uniform(-4.0f * W, 4.0f * W);
+        case 8:
+            base = std::ldexp(1.0f, std::uniform_int_distribution<int>(20, 40)(rng));
+            return (rng() & 1) ? base : -base;  // huge
+        case 9:
+            return (rng() & 1) ? -0.0f : W;
+        case 10:
+            return uniform(0.5f, W - 0.5f);
+        case 11:
+            return std::numeric_limits<float>::quiet_NaN();
+        case 12:
+            return inf;
+        default:
+            return -inf;
     }
 }
 
@@ -63,18 +77,25 @@ float coords::normalized(float W, bool specials) {
     float u = unnormalized(W, specials);
     if (!std::isfinite(u)) return u;
     switch (std::uniform_int_distribution<int>(0, 5)(rng)) {
-        case 0: return -std::ldexp(1.0f, -std::uniform_int_distribution<int>(20, 40)(rng));  // tiny negative
-        case 1: return static_cast<float>(std::uniform_int_distribution<int>(-3, 3)(rng));  // whole
-        case 2: return uniform(-3.0f, 3.0f);
-        default: return u / W;
+        case 0:
+            return -std::ldexp(1.0f, -std::uniform_int_distribution<int>(20, 40)(rng));  // tiny negative
+        case 1:
+            return static_cast<float>(std::uniform_int_distribution<int>(-3, 3)(rng));  // whole
+        case 2:
+            return uniform(-3.0f, 3.0f);
+        default:
+            return u / W;
     }
 }
 
 int32_t coords::integer(int32_t W) {
     switch (std::uniform_int_distribution<int>(0, 4)(rng)) {
-        case 0: return std::uniform_int_distribution<int32_t>(INT32_MIN, INT32_MAX)(rng);
-        case 1: return (rng() & 1) ? -1 : W;
-        default: return std::uniform_int_distribution<int32_t>(-2, W + 1)(rng);
+        case 0:
+            return std::uniform_int_distribution<int32_t>(INT32_MIN, INT32_MAX)(rng);
+        case 1:
+            return (rng() & 1) ? -1 : W;
+        default:
+            return std::uniform_int_distribution<int32_t>(-2, W + 1)(rng);
     }
 }
 

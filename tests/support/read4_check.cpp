@@ -10,21 +10,27 @@ tavn_float4 vec(const float v[4]) { return tavn_float4{v[0], v[1], v[2], v[3]}; 
 
 }  // namespace
 
-ref::colors4 call(level l, int bits, const image_desc& d, const lanes& in) {
-    const colors4 c =
-        tavn_host::call_read4(l, check::interleaved(l)[TAVN_I_READ4_2D_FF + bits], &d, vec(in.x), vec(in.y));
+ref::colors4 as_colors(const colors4& c) {
     ref::colors4 r{};
     for (int k = 0; k < 4; ++k) r.c[k] = check::to_color(c.color[k]);
     return r;
 }
 
-ref::colors4 call_transposed(level l, int bits, const image_desc& d, const lanes& in) {
-    const planes4 p =
-        tavn_host::call_read4_transposed(l, check::transposed(l)[TAVN_T_READ4_2D_FF + bits], &d, vec(in.x), vec(in.y));
+ref::colors4 as_colors(const planes4& p) {
     ref::colors4 r{};
     for (int k = 0; k < 4; ++k)
         for (int ch = 0; ch < 4; ++ch) r.c[k].v[ch] = p.plane[ch][k];
     return r;
+}
+
+ref::colors4 call(level l, int bits, const image_desc& d, const lanes& in) {
+    return as_colors(
+        tavn_host::call_read4(l, check::interleaved(l)[TAVN_I_READ4_2D_FF + bits], &d, vec(in.x), vec(in.y)));
+}
+
+ref::colors4 call_transposed(level l, int bits, const image_desc& d, const lanes& in) {
+    return as_colors(
+        tavn_host::call_read4_transposed(l, check::transposed(l)[TAVN_T_READ4_2D_FF + bits], &d, vec(in.x), vec(in.y)));
 }
 
 ::testing::AssertionResult agree(const ref::colors4& got, const ref::colors4& want, bool nan_any, level l, int slot,
@@ -85,6 +91,19 @@ void fill(tavn_host::image& img, std::mt19937& rng, bool specials) {
                 }
             img.set(x, y, 0, v);
         }
+}
+
+::testing::AssertionResult permuted_agree(level l, int bits, const image_desc& d, const lanes& in,
+                                          const ref::colors4& want, const int p[4], bool nan_any) {
+    lanes q;
+    ref::colors4 pw{};
+    for (int k = 0; k < 4; ++k) {
+        q.x[k] = in.x[p[k]];
+        q.y[k] = in.y[p[k]];
+        pw.c[k] = want.c[p[k]];
+        pw.free[k] = want.free[p[k]];
+    }
+    return both_layouts_agree(l, bits, d, q, pw, nan_any);
 }
 
 }  // namespace read4

@@ -16,6 +16,10 @@ struct lanes {
     float x[4], y[4];
 };
 
+// A four-wide result of either layout as four colours.
+ref::colors4 as_colors(const colors4& c);
+ref::colors4 as_colors(const planes4& p);
+
 // Interleaved read (field 0) of a level, as four colours.
 ref::colors4 call(level l, int bits, const image_desc& d, const lanes& in);
 // Transposed read (field 768), its planes turned back into colours.
@@ -29,6 +33,11 @@ ref::colors4 call_transposed(level l, int bits, const image_desc& d, const lanes
 // Both layouts of a level against the reference, and against each other.
 ::testing::AssertionResult both_layouts_agree(level l, int bits, const image_desc& d, const lanes& in,
                                               const ref::colors4& want, bool nan_any);
+
+// Both layouts with the lanes permuted: lane k reads lane p[k]'s
+// coordinates and is held to its colour.
+::testing::AssertionResult permuted_agree(level l, int bits, const image_desc& d, const lanes& in,
+                                          const ref::colors4& want, const int p[4], bool nan_any);
 
 // Pixel values: distinct finite values, or (specials) now and then -0.0,
 // an infinity, a NaN with a payload or a subnormal.

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "read4_check.h"
+
 namespace ref {
 
 uint32_t voxel_bits(const image_desc& d, int32_t i, int32_t j, int32_t k) {
@@ -115,20 +117,13 @@ std::string show_lanes(const char* name, const float v[4]) {
 }  // namespace
 
 ref::colors4 call(level l, int bits, const image_desc& d, const lanes3& in) {
-    const colors4 c = tavn_host::call_read4_3d(l, check::interleaved(l)[TAVN_I_READ4_3D_FF + bits], &d, vec(in.x),
-                                               vec(in.y), vec(in.z));
-    ref::colors4 r{};
-    for (int k = 0; k < 4; ++k) r.c[k] = check::to_color(c.color[k]);
-    return r;
+    return read4::as_colors(tavn_host::call_read4_3d(l, check::interleaved(l)[TAVN_I_READ4_3D_FF + bits], &d, vec(in.x),
+                                                     vec(in.y), vec(in.z)));
 }
 
 ref::colors4 call_transposed(level l, int bits, const image_desc& d, const lanes3& in) {
-    const planes4 p = tavn_host::call_read4_3d_transposed(l, check::transposed(l)[TAVN_T_READ4_3D_FF + bits], &d,
-                                                          vec(in.x), vec(in.y), vec(in.z));
-    ref::colors4 r{};
-    for (int k = 0; k < 4; ++k)
-        for (int ch = 0; ch < 4; ++ch) r.c[k].v[ch] = p.plane[ch][k];
-    return r;
+    return read4::as_colors(tavn_host::call_read4_3d_transposed(l, check::transposed(l)[TAVN_T_READ4_3D_FF + bits], &d,
+                                                                vec(in.x), vec(in.y), vec(in.z)));
 }
 
 ::testing::AssertionResult agree(const ref::colors4& got, const ref::colors4& want, bool nan_any, level l, int slot,
@@ -158,8 +153,8 @@ ref::colors4 call_transposed(level l, int bits, const image_desc& d, const lanes
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult case_in_every_lane(int bits, const image_desc& d, const float at[3], const ref::color& want,
-                                              bool nan_any, check::coords& co) {
+::testing::AssertionResult case_in_every_lane(level l, int bits, const image_desc& d, const float at[3],
+                                              const ref::color& want, bool nan_any, check::coords& co) {
     const bool norm = (bits & 8) != 0;
     for (int lane = 0; lane < 5; ++lane) {  // lane 4: the case in all four
         lanes3 in;
@@ -174,10 +169,9 @@ ref::colors4 call_transposed(level l, int bits, const image_desc& d, const lanes
         ref::colors4 expect = ref::read4_3d(d, bits, in);
         for (int k = 0; k < 4; ++k)
             if (k == lane || lane == 4) expect.c[k] = want, expect.free[k] = false;
-        for (level l : check::levels())
-            if (auto r = both_layouts_agree(l, bits, d, in, expect, nan_any); !r)
-                return r << "\n  case at (" << at[0] << ", " << at[1] << ", " << at[2] << ") in lane "
-                         << (lane == 4 ? "0-3" : std::to_string(lane));
+        if (auto r = both_layouts_agree(l, bits, d, in, expect, nan_any); !r)
+            return r << "\n  case at (" << at[0] << ", " << at[1] << ", " << at[2] << ") in lane "
+                     << (lane == 4 ? "0-3" : std::to_string(lane));
     }
     return ::testing::AssertionSuccess();
 }

@@ -4,6 +4,8 @@
 
 #include <host.h>
 
+#include <map>
+#include <memory>
 #include <string>
 
 #include "check.h"
@@ -60,9 +62,58 @@ ref::colors4 call_transposed(level l, int bits, const image_desc& d, const lanes
 
 // One sample with a known colour in each lane position in turn, the other
 // lanes anywhere (within the limits of clamp_none) and held to the
-// reference, then in all four lanes, on every level and in both layouts.
-::testing::AssertionResult case_in_every_lane(int bits, const image_desc& d, const float at[3], const ref::color& want,
-                                              bool nan_any, check::coords& co);
+// reference, then in all four lanes, on level l in both layouts.
+::testing::AssertionResult case_in_every_lane(level l, int bits, const image_desc& d, const float at[3],
+                                              const ref::color& want, bool nan_any, check::coords& co);
+
+// Images whose axis `axis` is W voxels long and whose other two are 2,
+// against a guard page on `side`, filled with distinct values: one for
+// each W asked for.
+class axis_images {
+public:
+    axis_images(int axis, tavn_host::guard side) : axis_(axis), side_(side) {}
+    const tavn_host::image& of(int W) {
+        auto& img = images_[W];
+        if (!img) {
+            int dims[3] = {2, 2, 2};
+            dims[axis_] = W;
+            img = std::make_unique<tavn_host::image>(dims[0], dims[1], dims[2], side_);
+            check::fill_distinct(*img);
+        }
+        return *img;
+    }
+
+private:
+    int axis_;
+    tavn_host::guard side_;
+    std::map<int, std::unique_ptr<tavn_host::image>> images_;
+};
+
+// Each case of a table (fields bits, W, s) on every axis of images from
+// axis_images fenced on either side, the other two coordinates at the
+// centre of voxel `other` (0, then 1, so the last voxels take part), through
+// case_in_every_lane; want(img, axis, other, c) is the colour the case reads.
+template <class Case, class Want>
+::testing::AssertionResult axis_cases_in_every_lane(level l, const Case* begin, const Case* end, bool nan_any,
+                                                    check::coords& co, Want want) {
+    for (tavn_host::guard side : {tavn_host::guard::after, tavn_host::guard::before})
+        for (int a = 0; a < 3; ++a) {
+            axis_images images(a, side);
+            for (const Case* c = begin; c != end; ++c) {
+                const tavn_host::image& img = images.of(c->W);
+                const image_desc d = img.desc_3d();
+                const bool norm = (c->bits & 8) != 0;
+                for (int other = 0; other < 2; ++other) {
+                    float at[3];
+                    for (int b = 0; b < 3; ++b) at[b] = norm ? (other + 0.5f) / 2.0f : other + 0.5f;
+                    at[a] = c->s;
+                    if (auto r = case_in_every_lane(l, c->bits, d, at, want(img, a, other, *c), nan_any, co); !r)
+                        return r << "\n  axis " << a << " W " << c->W << " bits " << c->bits << " s " << c->s;
+                }
+            }
+        }
+    return ::testing::AssertionSuccess();
+}
 
 // The linear samplers blend NaNs, whose payloads are not fixed.
 inline bool blends(int bits) { return (bits & 16) != 0; }

@@ -1,8 +1,11 @@
 #include "ref_span_border_check.h"
 
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <sstream>
+
+#include "read4_check.h"
 
 namespace span_border {
 
@@ -75,14 +78,25 @@ std::string show(const ref::span_args& a) {
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult all_levels_agree(const image_desc& d, const ref::span_args& a) {
+::testing::AssertionResult layouts_agree(level l, const image_desc& d, const ref::span_args& a) {
     const ref::span_result want = ref::read_span_border(d, a);
-    for (level l : check::levels())
-        for (bool t : {false, true}) {
-            const auto r = agree(run(l, t, d, a), want, l, t, a);
-            if (!r) return r;
-        }
+    for (bool t : {false, true}) {
+        const auto r = agree(run(l, t, d, a), want, l, t, a);
+        if (!r) return r;
+    }
     return ::testing::AssertionSuccess();
+}
+
+std::vector<ref::color> four_wide_at(level l, bool transposed, const image_desc& d, const ref::span_args& a,
+                                     uint64_t g) {
+    read4::lanes at;
+    for (int k = 0; k < 4; ++k) {
+        const float t = static_cast<float>(a.start + static_cast<int32_t>(4 * g) + k);
+        at.x[k] = a.origin[0] + a.step[0] * t;
+        at.y[k] = a.origin[1] + a.step[1] * t;
+    }
+    const ref::colors4 c = transposed ? read4::call_transposed(l, 17, d, at) : read4::call(l, 17, d, at);
+    return std::vector<ref::color>(std::begin(c.c), std::end(c.c));
 }
 
 test_image::test_image(int w, int h, tavn_host::guard side, int pad_pixels, uint32_t seed)

@@ -26,8 +26,13 @@ std::string show(const ref::span_args& a);
 ::testing::AssertionResult agree(const std::vector<ref::color>& got, const ref::span_result& want, level l,
                                  bool transposed, const ref::span_args& a);
 
-// Both layouts of every level against the reference.
-::testing::AssertionResult all_levels_agree(const image_desc& d, const ref::span_args& a);
+// Both layouts of level l against the reference.
+::testing::AssertionResult layouts_agree(level l, const image_desc& d, const ref::span_args& a);
+
+// The library's four-wide read (linear clamp) at the positions of group g,
+// origin + step * index, as colours of either layout.
+std::vector<ref::color> four_wide_at(level l, bool transposed, const image_desc& d, const ref::span_args& a,
+                                     uint64_t g);
 
 // An image of distinct finite values (none -0.0), its row padding NaN.
 struct test_image {

@@ -69,23 +69,21 @@ std::string show(const ref::span_in& in) {
     return buf;
 }
 
-::testing::AssertionResult agrees(const image_desc& d, const ref::span_in& in, bool odd16) {
+::testing::AssertionResult agrees(level l, const image_desc& d, const ref::span_in& in, bool odd16) {
     for (bool transposed : {false, true}) {
         const ref::span_result want = ref::span_edge(d, in, transposed);
-        for (level l : check::levels()) {
-            const written got = call(l, transposed, d, in, odd16);
-            const std::string where = std::string(tavn_host::level_name(l)) +
-                                      (transposed ? " transposed" : " interleaved") + " " + show(in) + " image " +
-                                      std::to_string(d.max_index[0] + 1) + " x " + std::to_string(d.max_index[1] + 1) +
-                                      " path " + ref::path_name(want.path);
-            if (!got.canaries_ok) return ::testing::AssertionFailure() << where << ": wrote outside its groups";
-            for (size_t k = 0; k < want.colors.size(); ++k)
-                if (!check::same_bits_nan_any(got.colors[k], want.colors[k]))
-                    return ::testing::AssertionFailure()
-                           << where << ": sample " << k << " (group " << k / 4 << ", read as "
-                           << static_cast<int>(want.kind[k / 4]) << ") got " << check::show(got.colors[k]) << " want "
-                           << check::show(want.colors[k]);
-        }
+        const written got = call(l, transposed, d, in, odd16);
+        const std::string where = std::string(tavn_host::level_name(l)) +
+                                  (transposed ? " transposed" : " interleaved") + " " + show(in) + " image " +
+                                  std::to_string(d.max_index[0] + 1) + " x " + std::to_string(d.max_index[1] + 1) +
+                                  " path " + ref::path_name(want.path);
+        if (!got.canaries_ok) return ::testing::AssertionFailure() << where << ": wrote outside its groups";
+        for (size_t k = 0; k < want.colors.size(); ++k)
+            if (!check::same_bits_nan_any(got.colors[k], want.colors[k]))
+                return ::testing::AssertionFailure()
+                       << where << ": sample " << k << " (group " << k / 4 << ", read as "
+                       << static_cast<int>(want.kind[k / 4]) << ") got " << check::show(got.colors[k]) << " want "
+                       << check::show(want.colors[k]);
     }
     return ::testing::AssertionSuccess();
 }

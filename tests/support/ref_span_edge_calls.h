@@ -28,9 +28,9 @@ struct written {
 // boundary when `odd16` is set.
 written call(level l, bool transposed, const image_desc& d, const ref::span_in& in, bool odd16 = true);
 
-// Every level and both layouts against the reference, bit for bit (a NaN
+// Both layouts of level l against the reference, bit for bit (a NaN
 // matching any NaN); the message names level, layout, span, group and bits.
-::testing::AssertionResult agrees(const image_desc& d, const ref::span_in& in, bool odd16 = true);
+::testing::AssertionResult agrees(level l, const image_desc& d, const ref::span_in& in, bool odd16 = true);
 
 std::string show(const ref::span_in& in);
 

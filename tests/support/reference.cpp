@@ -74,9 +74,15 @@ linear_axis linear_taps(int addr, bool normalized, float s, float S, int32_t M) 
     float c;
     switch (addr) {
         case clamp_none:
-        case clamp: c = normalized ? s * S : s; break;
-        case clamp_edge: c = normalized ? max_(min_(s, 1.0f), 0.0f) * S : max_(min_(s, S), 0.0f); break;
-        case clamp_repeat: c = (s - floor_(s)) * S; break;
+        case clamp:
+            c = normalized ? s * S : s;
+            break;
+        case clamp_edge:
+            c = normalized ? max_(min_(s, 1.0f), 0.0f) * S : max_(min_(s, S), 0.0f);
+            break;
+        case clamp_repeat:
+            c = (s - floor_(s)) * S;
+            break;
         default: {
             float h = rint_(0.5f * s);
             c = std::fabs(s - (h + h)) * S;
@@ -103,7 +109,8 @@ linear_axis linear_taps(int addr, bool normalized, float s, float S, int32_t M) 
             if (t.i1 < 0) t.i1 += M + 1;
             if (t.i1 > M) t.i1 -= M + 1;
             break;
-        default: break;
+        default:
+            break;
     }
     return t;
 }

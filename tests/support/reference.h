@@ -14,8 +14,8 @@ enum addressing { clamp_none = 0, clamp = 1, clamp_edge = 2, clamp_repeat = 3, c
 struct color {
     float v[4];
 };
-color channel_fill(float value);  // (value, 0, 0, 1.0)
-color border_color();             // (0, 0, 0, 0)
+color channel_fill(float value);                      // (value, 0, 0, 1.0)
+color border_color();                                 // (0, 0, 0, 0)
 color lerp(const color& a, const color& b, float w);  // a + w * (b - a), lane by lane
 float lerp(float a, float b, float w);
 

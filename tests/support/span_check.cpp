@@ -150,18 +150,7 @@ int32_t call(level l, bool transposed, int bits, const image_desc& d, const args
 
 expect_fn from_read4(level l, bool transposed, int bits, const image_desc& d) {
     return [l, transposed, bits, &d](uintptr_t, const read4::lanes& at) {
-        ref::colors4 r{};
-        if (transposed) {
-            const planes4 p = tavn_host::call_read4_transposed(l, check::transposed(l)[TAVN_T_READ4_2D_FF + bits], &d,
-                                                               vec(at.x), vec(at.y));
-            for (int k = 0; k < 4; ++k)
-                for (int ch = 0; ch < 4; ++ch) r.c[k].v[ch] = p.plane[ch][k];
-        } else {
-            const colors4 c =
-                tavn_host::call_read4(l, check::interleaved(l)[TAVN_I_READ4_2D_FF + bits], &d, vec(at.x), vec(at.y));
-            for (int k = 0; k < 4; ++k) r.c[k] = check::to_color(c.color[k]);
-        }
-        return r;
+        return transposed ? read4::call_transposed(l, bits, d, at) : read4::call(l, bits, d, at);
     };
 }
 

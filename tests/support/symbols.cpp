@@ -1,8 +1,7 @@
 #include "symbols.h"
 
-#include <host.h>
-
 #include <dlfcn.h>
+#include <host.h>
 
 #include <cstdio>
 #include <sstream>
