@@ -13,9 +13,12 @@ namespace tavn_host {
 
 const char* level_name(level l) {
     switch (l) {
-        case level::sse3: return "SSE3";
-        case level::sse41: return "SSE41";
-        case level::avx10: return "AVX10";
+        case level::sse3:
+            return "SSE3";
+        case level::sse41:
+            return "SSE41";
+        case level::avx10:
+            return "AVX10";
     }
     return "?";
 }
@@ -23,9 +26,12 @@ const char* level_name(level l) {
 bool processor_has(level l) {
     __builtin_cpu_init();
     switch (l) {
-        case level::sse3: return __builtin_cpu_supports("sse2");
-        case level::sse41: return __builtin_cpu_supports("sse4.1") && __builtin_cpu_supports("ssse3");
-        case level::avx10: return __builtin_cpu_supports("avx");
+        case level::sse3:
+            return __builtin_cpu_supports("sse2");
+        case level::sse41:
+            return __builtin_cpu_supports("sse4.1") && __builtin_cpu_supports("ssse3");
+        case level::avx10:
+            return __builtin_cpu_supports("avx");
     }
     return false;
 }
@@ -152,8 +158,8 @@ image::~image() {
 }
 
 float* image::at(int x, int y, int z) {
-    return reinterpret_cast<float*>(data_ + static_cast<size_t>(z) * slice_pitch_ + static_cast<size_t>(y) * row_pitch_ +
-                                    static_cast<size_t>(x) * 4);
+    return reinterpret_cast<float*>(data_ + static_cast<size_t>(z) * slice_pitch_ +
+                                    static_cast<size_t>(y) * row_pitch_ + static_cast<size_t>(x) * 4);
 }
 float image::get(int x, int y, int z) const { return *const_cast<image*>(this)->at(x, y, z); }
 void image::set(int x, int y, int z, float v) { *at(x, y, z) = v; }

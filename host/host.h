@@ -97,9 +97,9 @@ public:
     size_t bytes() const { return bytes_; }
 
     // Descriptors of this image seen as each image kind.
-    image_desc desc_2d() const;   // width x height
-    image_desc desc_1d() const;   // row 0 only, row pitch 0, height 1
-    image_desc desc_3d() const;   // width x height x depth
+    image_desc desc_2d() const;        // width x height
+    image_desc desc_1d() const;        // row 0 only, row pitch 0, height 1
+    image_desc desc_3d() const;        // width x height x depth
     image_desc desc_array() const;     // 2D array: depth layers
     image_desc desc_1d_array() const;  // 1D array: depth layers of row 0
 

@@ -1,10 +1,9 @@
 /* A host written in C99 includes the public header, loads the library and
  * reads and writes an image through the tables of every level it has. */
-#include <tavn/tavn.h>
-
 #include <dlfcn.h>
 #include <stdio.h>
 #include <string.h>
+#include <tavn/tavn.h>
 
 static int failures = 0;
 
