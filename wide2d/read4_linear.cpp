@@ -149,14 +149,14 @@ TAVN_INLINE pack_t<Transposed> read4_linear(const image_desc* d, f4 x, f4 y) {
     return in_range<addr, Transposed>(d, tx, ty, xfz, yfz);
 }
 
+template <int Bits, bool Transposed>
+TAVN_INLINE abi_pack_t<Transposed> read4_linear_entry(const image_desc* d, f4 x, f4 y) {
+    return to_abi(read4_linear<Bits, Transposed>(d, x, y));
+}
+
 }  // namespace
 
-#define TAVN_DEFINE_READ4_LINEAR(b, n, f, a, layout, transposed)                                                    \
-    extern "C" abi_pack_t<transposed> TAVN_SAMPLER_FN(read4_2d_ff, n, f, a, layout)(const image_desc* d,            \
-                                                                                    tavn_float4 x, tavn_float4 y) { \
-        return to_abi(read4_linear<b, transposed>(d, x, y));                                                        \
-    }
-TAVN_LINEAR_SAMPLERS(TAVN_DEFINE_READ4_LINEAR, , false)
-TAVN_LINEAR_SAMPLERS(TAVN_DEFINE_READ4_LINEAR, _transposed, true)
+TAVN_DEFINE_FAMILY(read4_2d_ff, , read4, sampler, TAVN_LINEAR_SAMPLERS, read4_linear_entry)
+TAVN_DEFINE_FAMILY(read4_2d_ff, _transposed, read4, sampler, TAVN_LINEAR_SAMPLERS, read4_linear_entry)
 
 }  // namespace tavn::TAVN_NS

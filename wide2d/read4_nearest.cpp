@@ -57,14 +57,14 @@ TAVN_INLINE pack_t<Transposed> read4_nearest(const image_desc* d, f4 x, f4 y) {
     }
 }
 
+template <int Bits, bool Transposed>
+TAVN_INLINE abi_pack_t<Transposed> read4_nearest_entry(const image_desc* d, f4 x, f4 y) {
+    return to_abi(read4_nearest<Bits, Transposed>(d, x, y));
+}
+
 }  // namespace
 
-#define TAVN_DEFINE_READ4_NEAREST(b, n, f, a, layout, transposed)                                                   \
-    extern "C" abi_pack_t<transposed> TAVN_SAMPLER_FN(read4_2d_ff, n, f, a, layout)(const image_desc* d,            \
-                                                                                    tavn_float4 x, tavn_float4 y) { \
-        return to_abi(read4_nearest<b, transposed>(d, x, y));                                                       \
-    }
-TAVN_NEAREST_SAMPLERS(TAVN_DEFINE_READ4_NEAREST, , false)
-TAVN_NEAREST_SAMPLERS(TAVN_DEFINE_READ4_NEAREST, _transposed, true)
+TAVN_DEFINE_FAMILY(read4_2d_ff, , read4, sampler, TAVN_NEAREST_SAMPLERS, read4_nearest_entry)
+TAVN_DEFINE_FAMILY(read4_2d_ff, _transposed, read4, sampler, TAVN_NEAREST_SAMPLERS, read4_nearest_entry)
 
 }  // namespace tavn::TAVN_NS

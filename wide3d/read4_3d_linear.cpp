@@ -67,9 +67,14 @@ TAVN_INLINE pack_t<Transposed> read4_3d_linear(const image_desc* d, f4 x, f4 y, 
     }
 }
 
+template <int Bits, bool Transposed>
+TAVN_INLINE abi_pack_t<Transposed> read4_3d_linear_entry(const image_desc* d, f4 x, f4 y, f4 z) {
+    return to_abi(read4_3d_linear<Bits, Transposed>(d, x, y, z));
+}
+
 }  // namespace
 
-TAVN_LINEAR_SAMPLERS(TAVN_DEFINE_READ4_3D, , false, read4_3d_linear)
-TAVN_LINEAR_SAMPLERS(TAVN_DEFINE_READ4_3D, _transposed, true, read4_3d_linear)
+TAVN_DEFINE_FAMILY(read4_3d_ff, , read4_3d, sampler, TAVN_LINEAR_SAMPLERS, read4_3d_linear_entry)
+TAVN_DEFINE_FAMILY(read4_3d_ff, _transposed, read4_3d, sampler, TAVN_LINEAR_SAMPLERS, read4_3d_linear_entry)
 
 }  // namespace tavn::TAVN_NS
