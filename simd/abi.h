@@ -9,6 +9,10 @@
 
 #include "simd/level.h"
 
+// The AVX level passes an eight-lane vector in one register, the SSE levels
+// as two halves.
+#define TAVN_EIGHT_LANE_REGISTERS (TAVN_LEVEL == 3)
+
 #if defined(__i386__)
 #define TAVN_WRITE_ENTRY 1
 #define TAVN_READ8_ENTRY (TAVN_LEVEL < 3)

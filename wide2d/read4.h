@@ -100,25 +100,10 @@ TAVN_INLINE pack_t<Transposed> pack(planes p) {
 }
 
 // The interleaved colours (r_k, 0, 0, 1.0) of an R plane whose alpha is 1.0
-// everywhere: one blend or insert per colour where the level has them, the
-// two unpacks of pack otherwise, against a constant (0, 1.0, 0, 1.0).
+// everywhere.
 TAVN_INLINE colors4 colors_opaque(f4 r) {
-    const f4 fill = fill_0001();
     colors4 out;
-#if TAVN_LEVEL >= 2
-    out.color[0] = pub(_mm_blend_ps(fill, r, 1));
-    out.color[1] = pub(_mm_insert_ps(fill, r, 1 << 6));
-    out.color[2] = pub(_mm_insert_ps(fill, r, 2 << 6));
-    out.color[3] = pub(_mm_insert_ps(fill, r, 3 << 6));
-#else
-    const f4 zero = f4_zero(), a01 = _mm_set_ps(1.0f, 0.0f, 1.0f, 0.0f);
-    const f4 rl = _mm_unpacklo_ps(r, zero), rh = _mm_unpackhi_ps(r, zero);
-    out.color[0] = pub(_mm_movelh_ps(rl, a01));
-    out.color[1] = pub(_mm_movehl_ps(a01, rl));
-    out.color[2] = pub(_mm_movelh_ps(rh, a01));
-    out.color[3] = pub(_mm_movehl_ps(a01, rh));
-    (void)fill;
-#endif
+    spread_opaque(r, out.color);
     return out;
 }
 

@@ -35,12 +35,6 @@ TAVN_INLINE void read8(float* block, const image_desc* d, tavn_float4 xlo, tavn_
     *reinterpret_cast<block_t*>(block) = block_of<Transposed>(a, b);
 }
 
-// Lanes 0-3 (K = 0) or 4-7 (K = 1) of an eight-lane argument.
-template <int K>
-TAVN_INLINE tavn_float4 half(tavn_float8 v) {
-    return __builtin_shufflevector(v, v, 4 * K, 4 * K + 1, 4 * K + 2, 4 * K + 3);
-}
-
 }  // namespace
 
 #if TAVN_READ8_ENTRY
