@@ -6,7 +6,7 @@
 // at the end, so the transposed result is the interleaved one transposed.
 #pragma once
 
-#include "wide2d/read4.h"
+#include "wide2d/lanes.h"
 
 namespace tavn::TAVN_NS {
 
