@@ -18,3 +18,17 @@
 #define TAVN_DECLARE_FAMILY(family, layout, field, naming, modes) modes(TAVN_DECL_##naming, family, layout, field)
 TAVN_FAMILIES(TAVN_DECLARE_FAMILY)
 #undef TAVN_DECLARE_FAMILY
+
+namespace tavn::TAVN_NS {
+// The exported four-wide 2D read of a sampler and layout, for the reads
+// built on it (eight-wide and span reads), which call it as it is.
+template <int Bits, bool Transposed>
+inline constexpr tavn_read4_fn exported_read4 = nullptr;
+#define TAVN_EXPORTED_READ4(b, n, f, a, ...)                                                            \
+    template <>                                                                                         \
+    inline constexpr tavn_read4_fn exported_read4<b, false> = &TAVN_SAMPLER_FN(read4_2d_ff, n, f, a, ); \
+    template <>                                                                                         \
+    inline constexpr tavn_read4_fn exported_read4<b, true> = &TAVN_SAMPLER_FN(read4_2d_ff, n, f, a, _transposed);
+TAVN_FLOAT_SAMPLERS(TAVN_EXPORTED_READ4, )
+#undef TAVN_EXPORTED_READ4
+}  // namespace tavn::TAVN_NS

@@ -88,6 +88,8 @@
 #define TAVN_SIGNATURE_read_ui (const image_desc* d, tavn_int4 coord), (d, coord)
 #define TAVN_SIGNATURE_read4 (const image_desc* d, tavn_float4 x, tavn_float4 y), (d, x, y)
 #define TAVN_SIGNATURE_read4_3d (const image_desc* d, tavn_float4 x, tavn_float4 y, tavn_float4 z), (d, x, y, z)
+#define TAVN_SIGNATURE_read8 (const image_desc* d, tavn_float8 x, tavn_float8 y), (d, x, y)
+#define TAVN_SIGNATURE_read8_transposed (const image_desc* d, tavn_float8 x, tavn_float8 y), (d, x, y)
 #define TAVN_SIGNATURE_read_array                                                                                   \
     (const image_desc* d, int32_t start, uintptr_t count, float* out_colors, tavn_float4 origin, tavn_float4 step), \
         (d, start, count, out_colors, origin, step)

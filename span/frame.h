@@ -90,33 +90,23 @@ struct output<true> {
 // paths call it: a direct call of the exported function, its registers
 // taken as the pack.
 template <int Bits, bool Transposed>
-TAVN_INLINE pack_t<Transposed> read4(const image_desc* d, f4 x, f4 y);
-
-#define TAVN_SPAN_READ4(b, n, f, a, unused)                                                           \
-    template <>                                                                                       \
-    TAVN_INLINE colors4 read4<b, false>(const image_desc* d, f4 x, f4 y) {                            \
-        return from_abi<false>(TAVN_SAMPLER_FN(read4_2d_ff, n, f, a, )(d, pub(x), pub(y)));           \
-    }                                                                                                 \
-    template <>                                                                                       \
-    TAVN_INLINE planes4 read4<b, true>(const image_desc* d, f4 x, f4 y) {                             \
-        return from_abi<true>(TAVN_SAMPLER_FN(read4_2d_ff, n, f, a, _transposed)(d, pub(x), pub(y))); \
-    }
-TAVN_FLOAT_SAMPLERS(TAVN_SPAN_READ4, )
-#undef TAVN_SPAN_READ4
+TAVN_INLINE pack_t<Transposed> read4(const image_desc* d, f4 x, f4 y) {
+    return from_abi<Transposed>(exported_read4<Bits, Transposed>(d, pub(x), pub(y)));
+}
 
 }  // namespace tavn::TAVN_NS::span
 
 // The exported span reads of one sampler from an implementation template
 // `impl<bits, transposed>(d, start, count, output, origin, step)`.
-#define TAVN_DEFINE_SPAN(b, n, f, a, impl)                                                                         \
-    extern "C" int32_t TAVN_SAMPLER_FN(read_array_2d_ff, n, f, a, )(const image_desc* d, int32_t start,            \
-                                                                    uintptr_t count, float* out_colors,           \
-                                                                    tavn_float4 origin, tavn_float4 step) {       \
-        return impl<b, false>(d, start, count, tavn::TAVN_NS::span::output<false>{out_colors}, origin, step);     \
-    }                                                                                                              \
-    extern "C" int32_t TAVN_SAMPLER_FN(read_array_2d_ff, n, f, a, _transposed)(                                    \
-        const image_desc* d, int32_t start, uintptr_t count, float* out_r, float* out_g, float* out_b,             \
-        float* out_a, tavn_float4 origin, tavn_float4 step) {                                                      \
-        return impl<b, true>(d, start, count, tavn::TAVN_NS::span::output<true>{out_r, out_g, out_b, out_a},       \
-                             origin, step);                                                                        \
+#define TAVN_DEFINE_SPAN(b, n, f, a, impl)                                                                           \
+    extern "C" int32_t TAVN_SAMPLER_FN(read_array_2d_ff, n, f, a, )(const image_desc* d, int32_t start,              \
+                                                                    uintptr_t count, float* out_colors,              \
+                                                                    tavn_float4 origin, tavn_float4 step) {          \
+        return impl<b, false>(d, start, count, tavn::TAVN_NS::span::output<false>{out_colors}, origin, step);        \
+    }                                                                                                                \
+    extern "C" int32_t TAVN_SAMPLER_FN(read_array_2d_ff, n, f, a, _transposed)(                                      \
+        const image_desc* d, int32_t start, uintptr_t count, float* out_r, float* out_g, float* out_b, float* out_a, \
+        tavn_float4 origin, tavn_float4 step) {                                                                      \
+        return impl<b, true>(d, start, count, tavn::TAVN_NS::span::output<true>{out_r, out_g, out_b, out_a}, origin, \
+                             step);                                                                                  \
     }
