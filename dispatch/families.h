@@ -1,10 +1,12 @@
-// The families of a level, as one X-macro list: every table slot, every
-// catalogue declaration and every entry definition comes from it.
+// The families of a level, as one X-macro list: the slot members and every
+// catalogue declaration come from it, and the read entries through
+// TAVN_DEFINE_FAMILY (the writes, each its own, are written out by hand).
 //
 // A family entry is X(family, layout, field, naming, modes):
 //  - layout: empty (interleaved) or _transposed, the suffix of its names;
 //  - field: the `slot` member and public function type tavn_<field>_fn,
-//    whose named parameters are TAVN_SIGNATURE_<field>;
+//    whose named parameters (for generated entries) are
+//    TAVN_SIGNATURE_<field>;
 //  - naming: `sampler` (modes entries X(bits, coordinate, filter,
 //    addressing), names __<family>_<coordinate>_<filter>_<addressing>),
 //    `mode` (modes entries X(bits, addressing), names
