@@ -1,6 +1,6 @@
 // The served samplers of each field kind, as X-macro lists, and the name
 // grammar of the functions that serve them. Every name, declaration and
-// table slot is generated from these lists.
+// table slot is generated from these lists (the families: families.h).
 //
 // A sampler entry is X(bits, coordinate word, filter word, addressing word, ...).
 #pragma once
@@ -42,15 +42,6 @@
 
 // __<family>_<coordinate>_<filter>_<addressing><layout>_tavn_<level>
 #define TAVN_SAMPLER_FN(family, n, f, a, layout) TAVN_FN(__##family##_##n##_##f##_##a##layout)
-// __<family>_<addressing>_transposed_tavn_<level>
-#define TAVN_INT_COORD_FN(family, a) TAVN_FN(__##family##_##a##_transposed)
-
-// The definition of a one-pixel read from its sampler entry: `result(b)` is
-// an expression of `d` (the descriptor) and `coord` that gives its result.
-#define TAVN_DEFINE_READ(b, n, f, a, family, ret, result)                                                  \
-    extern "C" ret TAVN_SAMPLER_FN(family, n, f, a, _transposed)(const image_desc* d, tavn_float4 coord) { \
-        return result(b);                                                                                  \
-    }
-// The same at integer coordinates, from an integer-coordinate mode entry.
-#define TAVN_DEFINE_READ_AT_INT(b, a, family, ret, result) \
-    extern "C" ret TAVN_INT_COORD_FN(family, a)(const image_desc* d, tavn_int4 coord) { return result(b); }
+// __<family>_<addressing><layout>_tavn_<level>
+#define TAVN_MODE_FN(family, a, layout) TAVN_FN(__##family##_##a##layout)
+#define TAVN_INT_COORD_FN(family, a) TAVN_MODE_FN(family, a, _transposed)

@@ -7,7 +7,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#define TAVN_CATALOGUE_WEAK __attribute__((weak))
 #include "dispatch/catalogue.h"
 
 // The reasons that every table uses, and those of integer coordinates and
@@ -53,53 +52,20 @@ namespace tavn::TAVN_NS {
 namespace tavn::TAVN_NS {
 namespace {
 
-// One table slot: a function pointer of any family type (the two layouts
+// One table slot: a function pointer of any field type (the two layouts
 // of a four-wide read share one type).
 union slot {
     tavn_slot plain;
-    tavn_read_ff_fn read_ff;
-    tavn_read_fi_fn read_fi;
-    tavn_read_if_fn read_if;
-    tavn_read_ii_fn read_ii;
-    tavn_read_uf_fn read_uf;
-    tavn_read_ui_fn read_ui;
-    tavn_read4_fn read4;
-    tavn_read4_3d_fn read4_3d;
-    tavn_read_array_fn read_array;
-    tavn_read_array_transposed_fn read_array_transposed;
-    tavn_read8_fn read8;
-    tavn_read8_transposed_fn read8_transposed;
-    tavn_write_fi_fn write_fi;
-    tavn_write_ii_fn write_ii;
-    tavn_write_ui_fn write_ui;
-    tavn_write4_fn write4;
-    tavn_write8_fn write8;
-    tavn_write_array_fn write_array;
-    tavn_write8_array_fn write8_array;
-    tavn_convert_pixel_fn convert_pixel;
+#define TAVN_SLOT_MEMBER(field) tavn_##field##_fn field;
+    TAVN_FIELDS(TAVN_SLOT_MEMBER)
+#undef TAVN_SLOT_MEMBER
 
     constexpr slot() : plain(nullptr) {}
     constexpr slot(tavn_slot f) : plain(f) {}
-    constexpr slot(tavn_read_ff_fn f) : read_ff(f) {}
-    constexpr slot(tavn_read_fi_fn f) : read_fi(f) {}
-    constexpr slot(tavn_read_if_fn f) : read_if(f) {}
-    constexpr slot(tavn_read_ii_fn f) : read_ii(f) {}
-    constexpr slot(tavn_read_uf_fn f) : read_uf(f) {}
-    constexpr slot(tavn_read_ui_fn f) : read_ui(f) {}
-    constexpr slot(tavn_read4_fn f) : read4(f) {}
-    constexpr slot(tavn_read4_3d_fn f) : read4_3d(f) {}
-    constexpr slot(tavn_read_array_fn f) : read_array(f) {}
-    constexpr slot(tavn_read_array_transposed_fn f) : read_array_transposed(f) {}
-    constexpr slot(tavn_read8_fn f) : read8(f) {}
-    constexpr slot(tavn_read8_transposed_fn f) : read8_transposed(f) {}
-    constexpr slot(tavn_write_fi_fn f) : write_fi(f) {}
-    constexpr slot(tavn_write_ii_fn f) : write_ii(f) {}
-    constexpr slot(tavn_write_ui_fn f) : write_ui(f) {}
-    constexpr slot(tavn_write4_fn f) : write4(f) {}
-    constexpr slot(tavn_write8_fn f) : write8(f) {}
-    constexpr slot(tavn_write_array_fn f) : write_array(f) {}
-    constexpr slot(tavn_write8_array_fn f) : write8_array(f) {}
-    constexpr slot(tavn_convert_pixel_fn f) : convert_pixel(f) {}
+#define TAVN_SLOT_OF(field) \
+    constexpr slot(tavn_##field##_fn f) : field(f) {}
+    TAVN_FIELDS(TAVN_SLOT_OF)
+#undef TAVN_SLOT_OF
 };
 static_assert(sizeof(slot) == sizeof(void*));
 
@@ -203,32 +169,32 @@ constexpr field sampler_field(int first, kind k) {
     return e;
 }
 
-#define TAVN_SET_SAMPLER(b, n, f, a, family, layout) e.fn[b] = slot(&TAVN_SAMPLER_FN(family, n, f, a, layout));
-#define TAVN_SET_INT_COORD(b, a, family) e.fn[b] = slot(&TAVN_INT_COORD_FN(family, a));
+#define TAVN_SET_SAMPLER(b, n, f, a, e, family, layout) e.fn[b] = slot(&TAVN_SAMPLER_FN(family, n, f, a, layout));
+#define TAVN_SET_INT_COORD(b, a, e, family) e.fn[b] = slot(&TAVN_INT_COORD_FN(family, a));
 
 // float fields: the sixteen float samplers of one family
-#define TAVN_FLOAT_FIELD(first, family, layout)                         \
-    [] {                                                                \
-        field e = sampler_field(first, kind::float_coords);             \
-        TAVN_FLOAT_SAMPLERS(TAVN_SET_SAMPLER, family, layout) return e; \
+#define TAVN_FLOAT_FIELD(first, family, layout)                            \
+    [] {                                                                   \
+        field e = sampler_field(first, kind::float_coords);                \
+        TAVN_FLOAT_SAMPLERS(TAVN_SET_SAMPLER, e, family, layout) return e; \
     }()
 // 1D fields: the 2D family, with the 1D family at bits 17 and 25
-#define TAVN_ONE_D_FIELD(first, family, family_1d)                                     \
-    [] {                                                                               \
-        field e = sampler_field(first, kind::one_d);                                   \
-        TAVN_FLOAT_SAMPLERS(TAVN_SET_SAMPLER, family, _transposed)                     \
-        TAVN_LINEAR_CLAMP_SAMPLERS(TAVN_SET_SAMPLER, family_1d, _transposed) return e; \
+#define TAVN_ONE_D_FIELD(first, family, family_1d)                                        \
+    [] {                                                                                  \
+        field e = sampler_field(first, kind::one_d);                                      \
+        TAVN_FLOAT_SAMPLERS(TAVN_SET_SAMPLER, e, family, _transposed)                     \
+        TAVN_LINEAR_CLAMP_SAMPLERS(TAVN_SET_SAMPLER, e, family_1d, _transposed) return e; \
     }()
-#define TAVN_INT_COORD_FIELD(first, family)                        \
-    [] {                                                           \
-        field e = sampler_field(first, kind::int_coords);          \
-        TAVN_INT_COORD_MODES(TAVN_SET_INT_COORD, family) return e; \
+#define TAVN_INT_COORD_FIELD(first, family)                           \
+    [] {                                                              \
+        field e = sampler_field(first, kind::int_coords);             \
+        TAVN_INT_COORD_MODES(TAVN_SET_INT_COORD, e, family) return e; \
     }()
-#define TAVN_INT_RESULT_FIELD(first, family, mirrored_at_20)                   \
-    [] {                                                                       \
-        field e = sampler_field(first, kind::int_result);                      \
-        e.mirrored_reason_at_20 = mirrored_at_20;                              \
-        TAVN_NEAREST_SAMPLERS(TAVN_SET_SAMPLER, family, _transposed) return e; \
+#define TAVN_INT_RESULT_FIELD(first, family, mirrored_at_20)                      \
+    [] {                                                                          \
+        field e = sampler_field(first, kind::int_result);                         \
+        e.mirrored_reason_at_20 = mirrored_at_20;                                 \
+        TAVN_NEAREST_SAMPLERS(TAVN_SET_SAMPLER, e, family, _transposed) return e; \
     }()
 
 }  // namespace

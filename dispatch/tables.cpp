@@ -2,8 +2,8 @@
 //
 // Each table is built at compile time by one function that walks the field
 // layout and applies the slot rules to every slot of every sampler field.
-// A family that is not built yet leaves its slots null (its functions are
-// declared weak).
+// Every function is declared strong: a family whose source is missing
+// fails the link.
 #include "dispatch/slot_rules.h"
 
 extern "C" {

@@ -114,11 +114,7 @@ TAVN_INLINE i4 layer_clamp(const image_desc* d, f4 coord) {
     // dependency chain, and in the SSE2 build no round_limit, which selects
     // the same layer whatever its value.
     const f4 r = vmax(vmin(coord, add(desc_size(d), f4_splat(-1.0f))), f4_zero());
-#if TAVN_LEVEL >= 2
-    return vtrunc(vrint(r));
-#else
     return rint_nonneg_to_i4(r);
-#endif
 }
 
 // tap_skip per lane: the two taps of the axis coincide.

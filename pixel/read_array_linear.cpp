@@ -6,9 +6,15 @@
 
 namespace tavn::TAVN_NS {
 
-#define TAVN_BILINEAR_ARRAY(b) bilinear_read_array<b>(d, coord)
-#define TAVN_LINEAR_1D_ARRAY(b) linear_read_1d_array<b>(d, coord)
-TAVN_LINEAR_SAMPLERS(TAVN_DEFINE_READ, read_2d_arr_ff, tavn_float4, TAVN_BILINEAR_ARRAY)
-TAVN_LINEAR_CLAMP_SAMPLERS(TAVN_DEFINE_READ, read_1d_arr_ff, tavn_float4, TAVN_LINEAR_1D_ARRAY)
+template <int Bits, bool>
+TAVN_INLINE f4 bilinear_2d_arr_ff(const image_desc* d, f4 coord) {
+    return bilinear_read_array<Bits>(d, coord);
+}
+template <int Bits, bool>
+TAVN_INLINE f4 linear_1d_arr_ff(const image_desc* d, f4 coord) {
+    return linear_read_1d_array<Bits>(d, coord);
+}
+TAVN_DEFINE_FAMILY(read_2d_arr_ff, _transposed, read_ff, sampler, TAVN_LINEAR_SAMPLERS, bilinear_2d_arr_ff)
+TAVN_DEFINE_FAMILY(read_1d_arr_ff, _transposed, read_ff, sampler, TAVN_LINEAR_CLAMP_SAMPLERS, linear_1d_arr_ff)
 
 }  // namespace tavn::TAVN_NS

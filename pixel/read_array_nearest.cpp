@@ -6,7 +6,7 @@
 
 namespace tavn::TAVN_NS {
 
-TAVN_NEAREST_SAMPLERS(TAVN_DEFINE_READ, read_2d_arr_ff, tavn_float4, TAVN_FF_ARR)
-TAVN_INT_COORD_MODES(TAVN_DEFINE_READ_AT_INT, read_2d_arr_fi, tavn_float4, TAVN_FI_ARR)
+TAVN_DEFINE_FAMILY(read_2d_arr_ff, _transposed, read_ff, sampler, TAVN_NEAREST_SAMPLERS, nearest_2d_arr_ff)
+TAVN_DEFINE_FAMILY(read_2d_arr_fi, _transposed, read_fi, mode, TAVN_INT_COORD_MODES, nearest_2d_arr_fi)
 
 }  // namespace tavn::TAVN_NS

@@ -7,35 +7,69 @@
 
 namespace tavn::TAVN_NS {
 
-#define TAVN_SIGNED(colour) to_int4(int_convert(colour))
-#define TAVN_UNSIGNED(colour) to_uint4(uint_convert(colour))
+// The float read of the same image and coordinates, converted on all lanes.
+template <int Bits, bool T>
+TAVN_INLINE tavn_int4 signed_2d_f(const image_desc* d, f4 coord) {
+    return to_int4(int_convert(nearest_2d_ff<Bits, T>(d, coord)));
+}
+template <int Bits, bool T>
+TAVN_INLINE tavn_int4 signed_2d_i(const image_desc* d, tavn_int4 coord) {
+    return to_int4(int_convert(nearest_2d_fi<Bits, T>(d, coord)));
+}
+template <int Bits, bool T>
+TAVN_INLINE tavn_int4 signed_3d_f(const image_desc* d, f4 coord) {
+    return to_int4(int_convert(nearest_3d_ff<Bits, T>(d, coord)));
+}
+template <int Bits, bool T>
+TAVN_INLINE tavn_int4 signed_3d_i(const image_desc* d, tavn_int4 coord) {
+    return to_int4(int_convert(nearest_3d_fi<Bits, T>(d, coord)));
+}
+template <int Bits, bool T>
+TAVN_INLINE tavn_int4 signed_2d_arr_f(const image_desc* d, f4 coord) {
+    return to_int4(int_convert(nearest_2d_arr_ff<Bits, T>(d, coord)));
+}
+template <int Bits, bool T>
+TAVN_INLINE tavn_int4 signed_2d_arr_i(const image_desc* d, tavn_int4 coord) {
+    return to_int4(int_convert(nearest_2d_arr_fi<Bits, T>(d, coord)));
+}
+template <int Bits, bool T>
+TAVN_INLINE tavn_uint4 unsigned_2d_f(const image_desc* d, f4 coord) {
+    return to_uint4(uint_convert(nearest_2d_ff<Bits, T>(d, coord)));
+}
+template <int Bits, bool T>
+TAVN_INLINE tavn_uint4 unsigned_2d_i(const image_desc* d, tavn_int4 coord) {
+    return to_uint4(uint_convert(nearest_2d_fi<Bits, T>(d, coord)));
+}
+template <int Bits, bool T>
+TAVN_INLINE tavn_uint4 unsigned_3d_f(const image_desc* d, f4 coord) {
+    return to_uint4(uint_convert(nearest_3d_ff<Bits, T>(d, coord)));
+}
+template <int Bits, bool T>
+TAVN_INLINE tavn_uint4 unsigned_3d_i(const image_desc* d, tavn_int4 coord) {
+    return to_uint4(uint_convert(nearest_3d_fi<Bits, T>(d, coord)));
+}
+template <int Bits, bool T>
+TAVN_INLINE tavn_uint4 unsigned_2d_arr_f(const image_desc* d, f4 coord) {
+    return to_uint4(uint_convert(nearest_2d_arr_ff<Bits, T>(d, coord)));
+}
+template <int Bits, bool T>
+TAVN_INLINE tavn_uint4 unsigned_2d_arr_i(const image_desc* d, tavn_int4 coord) {
+    return to_uint4(uint_convert(nearest_2d_arr_fi<Bits, T>(d, coord)));
+}
 
-// Float coordinates, every nearest sampler.
-#define TAVN_IF_2D(b) TAVN_SIGNED(TAVN_FF_2D(b))
-#define TAVN_IF_3D(b) TAVN_SIGNED(TAVN_FF_3D(b))
-#define TAVN_IF_ARR(b) TAVN_SIGNED(TAVN_FF_ARR(b))
-#define TAVN_UF_2D(b) TAVN_UNSIGNED(TAVN_FF_2D(b))
-#define TAVN_UF_3D(b) TAVN_UNSIGNED(TAVN_FF_3D(b))
-#define TAVN_UF_ARR(b) TAVN_UNSIGNED(TAVN_FF_ARR(b))
-TAVN_NEAREST_SAMPLERS(TAVN_DEFINE_READ, read_2d_if, tavn_int4, TAVN_IF_2D)
-TAVN_NEAREST_SAMPLERS(TAVN_DEFINE_READ, read_3d_if, tavn_int4, TAVN_IF_3D)
-TAVN_NEAREST_SAMPLERS(TAVN_DEFINE_READ, read_2d_arr_if, tavn_int4, TAVN_IF_ARR)
-TAVN_NEAREST_SAMPLERS(TAVN_DEFINE_READ, read_2d_uf, tavn_uint4, TAVN_UF_2D)
-TAVN_NEAREST_SAMPLERS(TAVN_DEFINE_READ, read_3d_uf, tavn_uint4, TAVN_UF_3D)
-TAVN_NEAREST_SAMPLERS(TAVN_DEFINE_READ, read_2d_arr_uf, tavn_uint4, TAVN_UF_ARR)
+TAVN_DEFINE_FAMILY(read_2d_if, _transposed, read_if, sampler, TAVN_NEAREST_SAMPLERS, signed_2d_f)
+TAVN_DEFINE_FAMILY(read_3d_if, _transposed, read_if, sampler, TAVN_NEAREST_SAMPLERS, signed_3d_f)
+TAVN_DEFINE_FAMILY(read_2d_arr_if, _transposed, read_if, sampler, TAVN_NEAREST_SAMPLERS, signed_2d_arr_f)
+TAVN_DEFINE_FAMILY(read_2d_uf, _transposed, read_uf, sampler, TAVN_NEAREST_SAMPLERS, unsigned_2d_f)
+TAVN_DEFINE_FAMILY(read_3d_uf, _transposed, read_uf, sampler, TAVN_NEAREST_SAMPLERS, unsigned_3d_f)
+TAVN_DEFINE_FAMILY(read_2d_arr_uf, _transposed, read_uf, sampler, TAVN_NEAREST_SAMPLERS, unsigned_2d_arr_f)
 
 // Integer coordinates: clamp_none, clamp, clamp_edge.
-#define TAVN_II_2D(b) TAVN_SIGNED(TAVN_FI_2D(b))
-#define TAVN_II_3D(b) TAVN_SIGNED(TAVN_FI_3D(b))
-#define TAVN_II_ARR(b) TAVN_SIGNED(TAVN_FI_ARR(b))
-#define TAVN_UI_2D(b) TAVN_UNSIGNED(TAVN_FI_2D(b))
-#define TAVN_UI_3D(b) TAVN_UNSIGNED(TAVN_FI_3D(b))
-#define TAVN_UI_ARR(b) TAVN_UNSIGNED(TAVN_FI_ARR(b))
-TAVN_INT_COORD_MODES(TAVN_DEFINE_READ_AT_INT, read_2d_ii, tavn_int4, TAVN_II_2D)
-TAVN_INT_COORD_MODES(TAVN_DEFINE_READ_AT_INT, read_3d_ii, tavn_int4, TAVN_II_3D)
-TAVN_INT_COORD_MODES(TAVN_DEFINE_READ_AT_INT, read_2d_arr_ii, tavn_int4, TAVN_II_ARR)
-TAVN_INT_COORD_MODES(TAVN_DEFINE_READ_AT_INT, read_2d_ui, tavn_uint4, TAVN_UI_2D)
-TAVN_INT_COORD_MODES(TAVN_DEFINE_READ_AT_INT, read_3d_ui, tavn_uint4, TAVN_UI_3D)
-TAVN_INT_COORD_MODES(TAVN_DEFINE_READ_AT_INT, read_2d_arr_ui, tavn_uint4, TAVN_UI_ARR)
+TAVN_DEFINE_FAMILY(read_2d_ii, _transposed, read_ii, mode, TAVN_INT_COORD_MODES, signed_2d_i)
+TAVN_DEFINE_FAMILY(read_3d_ii, _transposed, read_ii, mode, TAVN_INT_COORD_MODES, signed_3d_i)
+TAVN_DEFINE_FAMILY(read_2d_arr_ii, _transposed, read_ii, mode, TAVN_INT_COORD_MODES, signed_2d_arr_i)
+TAVN_DEFINE_FAMILY(read_2d_ui, _transposed, read_ui, mode, TAVN_INT_COORD_MODES, unsigned_2d_i)
+TAVN_DEFINE_FAMILY(read_3d_ui, _transposed, read_ui, mode, TAVN_INT_COORD_MODES, unsigned_3d_i)
+TAVN_DEFINE_FAMILY(read_2d_arr_ui, _transposed, read_ui, mode, TAVN_INT_COORD_MODES, unsigned_2d_arr_i)
 
 }  // namespace tavn::TAVN_NS

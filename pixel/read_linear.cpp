@@ -7,13 +7,16 @@
 
 namespace tavn::TAVN_NS {
 
-#define TAVN_BILINEAR_2D(b) bilinear_read_2d<b>(d, coord)
-#define TAVN_LINEAR_1D(b) linear_read_1d<b>(d, coord)
-TAVN_LINEAR_SAMPLERS(TAVN_DEFINE_READ, read_2d_ff, tavn_float4, TAVN_BILINEAR_2D)
-TAVN_LINEAR_CLAMP_SAMPLERS(TAVN_DEFINE_READ, read_1d_ff, tavn_float4, TAVN_LINEAR_1D)
-
-extern "C" tavn_float4 TAVN_FN(__read_2d_ff_unnormalized_linear_clamp_edge)(const image_desc* d, tavn_float4 coord) {
-    return bilinear_read_2d<TAVN_SAMPLER_BITS(tavn_clamp_edge, 0, 1)>(d, coord);
+template <int Bits, bool>
+TAVN_INLINE f4 bilinear_2d_ff(const image_desc* d, f4 coord) {
+    return bilinear_read_2d<Bits>(d, coord);
 }
+template <int Bits, bool>
+TAVN_INLINE f4 linear_1d_ff(const image_desc* d, f4 coord) {
+    return linear_read_1d<Bits>(d, coord);
+}
+TAVN_DEFINE_FAMILY(read_2d_ff, _transposed, read_ff, sampler, TAVN_LINEAR_SAMPLERS, bilinear_2d_ff)
+TAVN_DEFINE_FAMILY(read_1d_ff, _transposed, read_ff, sampler, TAVN_LINEAR_CLAMP_SAMPLERS, linear_1d_ff)
+TAVN_DEFINE_FAMILY(read_2d_ff, , read_ff, sampler, TAVN_EDGE_LINEAR_SAMPLER, bilinear_2d_ff)
 
 }  // namespace tavn::TAVN_NS

@@ -7,9 +7,9 @@
 
 namespace tavn::TAVN_NS {
 
-TAVN_NEAREST_SAMPLERS(TAVN_DEFINE_READ, read_2d_ff, tavn_float4, TAVN_FF_2D)
-TAVN_NEAREST_SAMPLERS(TAVN_DEFINE_READ, read_3d_ff, tavn_float4, TAVN_FF_3D)
-TAVN_INT_COORD_MODES(TAVN_DEFINE_READ_AT_INT, read_2d_fi, tavn_float4, TAVN_FI_2D)
-TAVN_INT_COORD_MODES(TAVN_DEFINE_READ_AT_INT, read_3d_fi, tavn_float4, TAVN_FI_3D)
+TAVN_DEFINE_FAMILY(read_2d_ff, _transposed, read_ff, sampler, TAVN_NEAREST_SAMPLERS, nearest_2d_ff)
+TAVN_DEFINE_FAMILY(read_3d_ff, _transposed, read_ff, sampler, TAVN_NEAREST_SAMPLERS, nearest_3d_ff)
+TAVN_DEFINE_FAMILY(read_2d_fi, _transposed, read_fi, mode, TAVN_INT_COORD_MODES, nearest_2d_fi)
+TAVN_DEFINE_FAMILY(read_3d_fi, _transposed, read_fi, mode, TAVN_INT_COORD_MODES, nearest_3d_fi)
 
 }  // namespace tavn::TAVN_NS

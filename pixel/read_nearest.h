@@ -78,12 +78,30 @@ TAVN_INLINE f4 nearest_read_array_fi(const image_desc* d, i4 idx) {
     return channel_fill(pixel_at(d, lane<0>(idx), lane<1>(idx), lane<2>(layer)));
 }
 
-}  // namespace tavn::TAVN_NS
+// The nearest colours as the entries of their families (families.h).
+template <int Bits, bool>
+TAVN_INLINE f4 nearest_2d_ff(const image_desc* d, f4 coord) {
+    return nearest_read_ff<Bits, 2>(d, coord);
+}
+template <int Bits, bool>
+TAVN_INLINE f4 nearest_3d_ff(const image_desc* d, f4 coord) {
+    return nearest_read_ff<Bits, 3>(d, coord);
+}
+template <int Bits, bool>
+TAVN_INLINE f4 nearest_2d_arr_ff(const image_desc* d, f4 coord) {
+    return nearest_read_array_ff<Bits>(d, coord);
+}
+template <int Bits, bool>
+TAVN_INLINE f4 nearest_2d_fi(const image_desc* d, tavn_int4 coord) {
+    return nearest_read_fi<Bits, 2>(d, to_i4(coord));
+}
+template <int Bits, bool>
+TAVN_INLINE f4 nearest_3d_fi(const image_desc* d, tavn_int4 coord) {
+    return nearest_read_fi<Bits, 3>(d, to_i4(coord));
+}
+template <int Bits, bool>
+TAVN_INLINE f4 nearest_2d_arr_fi(const image_desc* d, tavn_int4 coord) {
+    return nearest_read_array_fi<Bits>(d, to_i4(coord));
+}
 
-// The nearest colours as results of the read definitions (samplers.h).
-#define TAVN_FF_2D(b) nearest_read_ff<b, 2>(d, coord)
-#define TAVN_FF_3D(b) nearest_read_ff<b, 3>(d, coord)
-#define TAVN_FF_ARR(b) nearest_read_array_ff<b>(d, coord)
-#define TAVN_FI_2D(b) nearest_read_fi<b, 2>(d, to_i4(coord))
-#define TAVN_FI_3D(b) nearest_read_fi<b, 3>(d, to_i4(coord))
-#define TAVN_FI_ARR(b) nearest_read_array_fi<b>(d, to_i4(coord))
+}  // namespace tavn::TAVN_NS

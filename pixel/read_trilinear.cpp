@@ -4,7 +4,10 @@
 
 namespace tavn::TAVN_NS {
 
-#define TAVN_TRILINEAR(b) trilinear_read<b>(d, coord)
-TAVN_LINEAR_SAMPLERS(TAVN_DEFINE_READ, read_3d_ff, tavn_float4, TAVN_TRILINEAR)
+template <int Bits, bool>
+TAVN_INLINE f4 trilinear_3d_ff(const image_desc* d, f4 coord) {
+    return trilinear_read<Bits>(d, coord);
+}
+TAVN_DEFINE_FAMILY(read_3d_ff, _transposed, read_ff, sampler, TAVN_LINEAR_SAMPLERS, trilinear_3d_ff)
 
 }  // namespace tavn::TAVN_NS

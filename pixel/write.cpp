@@ -41,28 +41,6 @@ TAVN_INLINE f4 pack_r(f4 c0, f4 c1, f4 c2, f4 c3) {
     return _mm_movelh_ps(_mm_unpacklo_ps(c0, c1), _mm_unpacklo_ps(c2, c3));
 }
 
-// An eight-lane argument as its two four-lane halves.
-struct halves {
-    f4 lo, hi;
-};
-[[maybe_unused]] TAVN_INLINE halves split(tavn_float8 v) {
-#if TAVN_LEVEL == 3
-    __m256 w = reinterpret_cast<__m256>(v);
-    return {_mm256_castps256_ps128(w), _mm256_extractf128_ps(w, 1)};
-#else
-    const float* p = reinterpret_cast<const float*>(&v);
-    return {loadu4(p), loadu4(p + 4)};
-#endif
-}
-
-// Leave the eight-lane writes with clean upper halves, so that SSE code
-// of the caller pays no transition.
-TAVN_INLINE void leave_eight_lane() {
-#if TAVN_LEVEL == 3
-    _mm256_zeroupper();
-#endif
-}
-
 // Source element k of a span: a 16-byte colour (interleaved) or a float.
 template <bool Transposed>
 struct span_source {
@@ -184,7 +162,7 @@ TAVN_WRITE4_BODY(__write4_2d_fi_clamp_none_transposed) {
     (void)c1, (void)c2, (void)c3;
     write4_transposed(c0, d, coord);
 }
-#if TAVN_LEVEL == 3
+#if TAVN_EIGHT_LANE_REGISTERS
 #define TAVN_WRITE8_BODY(name)                                                                                 \
     extern "C" TAVN_HIDDEN void TAVN_ENTRY_BODY(TAVN_FN(name))(tavn_float8 v0, tavn_float8 v1, tavn_float8 v2, \
                                                                const image_desc* d, tavn_int4 coord, const float* v3)

@@ -223,20 +223,6 @@ TAVN_INLINE f4 vfloor(f4 v) {
 #endif
 }
 
-#if TAVN_LEVEL == 1
-// int32 of rint(v) for lanes from +0.0 on (not NaN), whatever the thread's
-// mode: truncate, then step up by the exact remainder. A tie steps up only
-// from an odd value, so the threshold is 0.5 there and the next float above
-// 0.5 otherwise. From 2^31 on the result is INT32_MIN, as vtrunc's.
-TAVN_INLINE i4 rint_nonneg_to_i4(f4 v) {
-    i4 t = vtrunc(v);
-    f4 rem = sub(v, to_float(t));  // in [0, 1) below 2^31, at least 2^31 above
-    f4 thr = as_f4(isub(i4_splat(0x3F000001), band(t, i4_splat(1))));
-    f4 up = band(ge(rem, thr), lt(rem, f4_splat(1.0f)));
-    return isub(t, as_i4(up));
-}
-#endif
-
 // Rounding to the nearest integer, ties to even, whatever the thread's mode.
 TAVN_INLINE f4 vrint(f4 v) {
 #if TAVN_LEVEL >= 2
@@ -252,6 +238,30 @@ TAVN_INLINE f4 vrint(f4 v) {
     const f4 thr = as_f4(isub(i4_splat(0x3F000001), band(t, i4_splat(1))));
     const f4 r = add(tf, band(ge(sub(a, tf), thr), f4_splat(1.0f)));
     return select(lt(a, f4_splat(8388608.0f)), bor(r, sign_of(v)), v);
+#endif
+}
+
+#if TAVN_LEVEL == 1
+// int32 of rint(v) for lanes from +0.0 on (not NaN), whatever the thread's
+// mode: truncate, then step up by the exact remainder. A tie steps up only
+// from an odd value, so the threshold is 0.5 there and the next float above
+// 0.5 otherwise. From 2^31 on the result is INT32_MIN, as vtrunc's.
+TAVN_INLINE i4 rint_nonneg_to_i4_sse2(f4 v) {
+    i4 t = vtrunc(v);
+    f4 rem = sub(v, to_float(t));  // in [0, 1) below 2^31, at least 2^31 above
+    f4 thr = as_f4(isub(i4_splat(0x3F000001), band(t, i4_splat(1))));
+    f4 up = band(ge(rem, thr), lt(rem, f4_splat(1.0f)));
+    return isub(t, as_i4(up));
+}
+#endif
+
+// int32 of rint(v) for lanes from +0.0 on (not NaN), whatever the thread's
+// mode; INT32_MIN from 2^31 on.
+TAVN_INLINE i4 rint_nonneg_to_i4(f4 v) {
+#if TAVN_LEVEL >= 2
+    return vtrunc(vrint(v));
+#else
+    return rint_nonneg_to_i4_sse2(v);
 #endif
 }
 
@@ -312,6 +322,56 @@ TAVN_INLINE void ptr4_store(uintptr_t* at, ptr4 v) {
     _mm_store_si128(reinterpret_cast<i4*>(at), v.lo);
 #if UINTPTR_MAX > 0xFFFFFFFFu
     _mm_store_si128(reinterpret_cast<i4*>(at + 2), v.hi);
+#endif
+}
+
+// ---- eight-lane arguments ----
+// An eight-lane argument as its two four-lane halves.
+struct halves {
+    f4 lo, hi;
+};
+TAVN_INLINE halves split(tavn_float8 v) {
+#if TAVN_LEVEL == 3
+    __m256 w = reinterpret_cast<__m256>(v);
+    return {_mm256_castps256_ps128(w), _mm256_extractf128_ps(w, 1)};
+#else
+    const float* p = reinterpret_cast<const float*>(&v);
+    return {loadu4(p), loadu4(p + 4)};
+#endif
+}
+// Lanes 0-3 (K = 0) or 4-7 (K = 1) of an eight-lane argument, as the
+// public four-lane type.
+template <int K>
+TAVN_INLINE tavn_float4 half(tavn_float8 v) {
+    return __builtin_shufflevector(v, v, 4 * K, 4 * K + 1, 4 * K + 2, 4 * K + 3);
+}
+
+// Clean upper halves on leaving code that used eight lanes, so that SSE
+// code of the caller pays no transition.
+TAVN_INLINE void leave_eight_lane() {
+#if TAVN_LEVEL == 3
+    _mm256_zeroupper();
+#endif
+}
+
+// ---- lane spreads ----
+// The four colours (r_k, 0, 0, 1.0) of the lanes of r: one blend or insert
+// each where the level has them, two unpacks and two moves per pair against
+// (0, 1.0, 0, 1.0) otherwise.
+TAVN_INLINE void spread_opaque(f4 r, tavn_float4 (&out)[4]) {
+#if TAVN_LEVEL >= 2
+    const f4 fill = _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f);
+    out[0] = reinterpret_cast<tavn_float4>(_mm_blend_ps(fill, r, 1));
+    out[1] = reinterpret_cast<tavn_float4>(_mm_insert_ps(fill, r, 1 << 6));
+    out[2] = reinterpret_cast<tavn_float4>(_mm_insert_ps(fill, r, 2 << 6));
+    out[3] = reinterpret_cast<tavn_float4>(_mm_insert_ps(fill, r, 3 << 6));
+#else
+    const f4 zero = f4_zero(), a01 = _mm_set_ps(1.0f, 0.0f, 1.0f, 0.0f);
+    const f4 rl = _mm_unpacklo_ps(r, zero), rh = _mm_unpackhi_ps(r, zero);
+    out[0] = reinterpret_cast<tavn_float4>(_mm_movelh_ps(rl, a01));
+    out[1] = reinterpret_cast<tavn_float4>(_mm_movehl_ps(a01, rl));
+    out[2] = reinterpret_cast<tavn_float4>(_mm_movelh_ps(rh, a01));
+    out[3] = reinterpret_cast<tavn_float4>(_mm_movehl_ps(a01, rh));
 #endif
 }
 

@@ -8,7 +8,7 @@
 
 #include "dispatch/catalogue.h"
 #include "simd/vec.h"
-#include "wide2d/read4.h"
+#include "wide2d/lanes.h"
 
 namespace tavn::TAVN_NS::span {
 
@@ -90,33 +90,39 @@ struct output<true> {
 // paths call it: a direct call of the exported function, its registers
 // taken as the pack.
 template <int Bits, bool Transposed>
-TAVN_INLINE pack_t<Transposed> read4(const image_desc* d, f4 x, f4 y);
+TAVN_INLINE pack_t<Transposed> read4(const image_desc* d, f4 x, f4 y) {
+    return from_abi<Transposed>(exported_read4<Bits, Transposed>(d, pub(x), pub(y)));
+}
 
-#define TAVN_SPAN_READ4(b, n, f, a, unused)                                                           \
-    template <>                                                                                       \
-    TAVN_INLINE colors4 read4<b, false>(const image_desc* d, f4 x, f4 y) {                            \
-        return from_abi<false>(TAVN_SAMPLER_FN(read4_2d_ff, n, f, a, )(d, pub(x), pub(y)));           \
-    }                                                                                                 \
-    template <>                                                                                       \
-    TAVN_INLINE planes4 read4<b, true>(const image_desc* d, f4 x, f4 y) {                             \
-        return from_abi<true>(TAVN_SAMPLER_FN(read4_2d_ff, n, f, a, _transposed)(d, pub(x), pub(y))); \
-    }
-TAVN_FLOAT_SAMPLERS(TAVN_SPAN_READ4, )
-#undef TAVN_SPAN_READ4
+// The implementation of the span reads of a sampler (TAVN_DEFINE_SPAN),
+// and the entries of both layouts, which hand it their outputs as one.
+template <int Bits>
+struct impl_of;
+template <int Bits, bool Transposed>
+TAVN_INLINE int32_t entry(const image_desc* d, int32_t start, uintptr_t count, float* out_colors, tavn_float4 origin,
+                          tavn_float4 step) {
+    return impl_of<Bits>::template run<false>(d, start, count, output<false>{out_colors}, origin, step);
+}
+template <int Bits, bool Transposed>
+TAVN_INLINE int32_t entry(const image_desc* d, int32_t start, uintptr_t count, float* out_r, float* out_g, float* out_b,
+                          float* out_a, tavn_float4 origin, tavn_float4 step) {
+    return impl_of<Bits>::template run<true>(d, start, count, output<true>{out_r, out_g, out_b, out_a}, origin, step);
+}
 
 }  // namespace tavn::TAVN_NS::span
 
 // The exported span reads of one sampler from an implementation template
 // `impl<bits, transposed>(d, start, count, output, origin, step)`.
-#define TAVN_DEFINE_SPAN(b, n, f, a, impl)                                                                         \
-    extern "C" int32_t TAVN_SAMPLER_FN(read_array_2d_ff, n, f, a, )(const image_desc* d, int32_t start,            \
-                                                                    uintptr_t count, float* out_colors,           \
-                                                                    tavn_float4 origin, tavn_float4 step) {       \
-        return impl<b, false>(d, start, count, tavn::TAVN_NS::span::output<false>{out_colors}, origin, step);     \
-    }                                                                                                              \
-    extern "C" int32_t TAVN_SAMPLER_FN(read_array_2d_ff, n, f, a, _transposed)(                                    \
-        const image_desc* d, int32_t start, uintptr_t count, float* out_r, float* out_g, float* out_b,             \
-        float* out_a, tavn_float4 origin, tavn_float4 step) {                                                      \
-        return impl<b, true>(d, start, count, tavn::TAVN_NS::span::output<true>{out_r, out_g, out_b, out_a},       \
-                             origin, step);                                                                        \
-    }
+// clang-format off
+#define TAVN_DEFINE_SPAN(b, n, f, a, impl)                                                             \
+    template <>                                                                                        \
+    struct tavn::TAVN_NS::span::impl_of<b> {                                                           \
+        template <bool Transposed, class... Args>                                                      \
+        static TAVN_INLINE int32_t run(const Args&... args) {                                          \
+            return impl<b, Transposed>(args...);                                                       \
+        }                                                                                              \
+    };                                                                                                 \
+    TAVN_ENTRY_sampler(b, n, f, a, read_array_2d_ff, , read_array, tavn::TAVN_NS::span::entry)         \
+    TAVN_ENTRY_sampler(b, n, f, a, read_array_2d_ff, _transposed, read_array_transposed,               \
+                       tavn::TAVN_NS::span::entry)
+// clang-format on

@@ -9,7 +9,6 @@
 namespace tavn::TAVN_NS {
 namespace {
 
-using read4_fn = tavn_float16 (*)(const image_desc*, tavn_float4, tavn_float4);
 typedef float block_t __attribute__((vector_size(128), aligned(32)));
 
 // The block of two packs: the colours of the first, then of the second;
@@ -27,18 +26,22 @@ TAVN_INLINE block_t block_of(tavn_float16 a, tavn_float16 b) {
 
 // Written only after both calls have returned: four 32-byte stores at the
 // AVX level, eight 16-byte stores at the SSE levels.
-template <bool Transposed, read4_fn Read4>
+template <int Bits, bool Transposed>
 TAVN_INLINE void read8(float* block, const image_desc* d, tavn_float4 xlo, tavn_float4 xhi, tavn_float4 ylo,
                        tavn_float4 yhi) {
-    const tavn_float16 a = Read4(d, xlo, ylo);
-    const tavn_float16 b = Read4(d, xhi, yhi);
+    constexpr tavn_read4_fn read4 = exported_read4<Bits, Transposed>;
+    const tavn_float16 a = read4(d, xlo, ylo);
+    const tavn_float16 b = read4(d, xhi, yhi);
     *reinterpret_cast<block_t*>(block) = block_of<Transposed>(a, b);
 }
 
-// Lanes 0-3 (K = 0) or 4-7 (K = 1) of an eight-lane argument.
-template <int K>
-TAVN_INLINE tavn_float4 half(tavn_float8 v) {
-    return __builtin_shufflevector(v, v, 4 * K, 4 * K + 1, 4 * K + 2, 4 * K + 3);
+// The block as the returned pack, where x and y come whole.
+template <int Bits, bool Transposed>
+TAVN_INLINE std::conditional_t<Transposed, planes8, colors8> read8_entry(const image_desc* d, tavn_float8 x,
+                                                                         tavn_float8 y) {
+    std::conditional_t<Transposed, planes8, colors8> r;
+    read8<Bits, Transposed>(reinterpret_cast<float*>(&r), d, half<0>(x), half<1>(x), half<0>(y), half<1>(y));
+    return r;
 }
 
 }  // namespace
@@ -46,24 +49,19 @@ TAVN_INLINE tavn_float4 half(tavn_float8 v) {
 #if TAVN_READ8_ENTRY
 // The entry of the name (dispatch/entry_i386.S) hands x's and y's halves
 // over from xmm0-3 as the compiler passes them here.
-#define TAVN_DEFINE_READ8_OF(n, f, a, layout, transposed)                                                        \
+#define TAVN_READ8_BODY(b, n, f, a, layout, transposed)                                                          \
     extern "C" TAVN_HIDDEN void TAVN_ENTRY_BODY(TAVN_SAMPLER_FN(read8_2d_ff, n, f, a, layout))(                  \
         tavn_float4 xlo, tavn_float4 xhi, tavn_float4 ylo, float* block, const image_desc* d, tavn_float4 yhi) { \
-        read8<transposed, &TAVN_SAMPLER_FN(read4_2d_ff, n, f, a, layout)>(block, d, xlo, xhi, ylo, yhi);         \
+        read8<b, transposed>(block, d, xlo, xhi, ylo, yhi);                                                      \
     }
+#define TAVN_READ8_LAYOUTS(b, n, f, a, unused) \
+    TAVN_READ8_BODY(b, n, f, a, , false) TAVN_READ8_BODY(b, n, f, a, _transposed, true)
 #else
-#define TAVN_DEFINE_READ8_OF(n, f, a, layout, transposed)                                                              \
-    extern "C" std::conditional_t<transposed, planes8, colors8> TAVN_SAMPLER_FN(read8_2d_ff, n, f, a, layout)(         \
-        const image_desc* d, tavn_float8 x, tavn_float8 y) {                                                           \
-        std::conditional_t<transposed, planes8, colors8> r;                                                            \
-        read8<transposed, &TAVN_SAMPLER_FN(read4_2d_ff, n, f, a, layout)>(reinterpret_cast<float*>(&r), d, half<0>(x), \
-                                                                          half<1>(x), half<0>(y), half<1>(y));         \
-        return r;                                                                                                      \
-    }
+// both layouts of each sampler
+#define TAVN_READ8_LAYOUTS(b, n, f, a, unused)                        \
+    TAVN_ENTRY_sampler(b, n, f, a, read8_2d_ff, , read8, read8_entry) \
+        TAVN_ENTRY_sampler(b, n, f, a, read8_2d_ff, _transposed, read8_transposed, read8_entry)
 #endif
-#define TAVN_DEFINE_READ8(b, n, f, a, unused) \
-    TAVN_DEFINE_READ8_OF(n, f, a, , false)    \
-    TAVN_DEFINE_READ8_OF(n, f, a, _transposed, true)
-TAVN_FLOAT_SAMPLERS(TAVN_DEFINE_READ8, )
+TAVN_FLOAT_SAMPLERS(TAVN_READ8_LAYOUTS, )
 
 }  // namespace tavn::TAVN_NS

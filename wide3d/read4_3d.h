@@ -6,7 +6,7 @@
 // at the end, so the transposed result is the interleaved one transposed.
 #pragma once
 
-#include "wide2d/read4.h"
+#include "wide2d/lanes.h"
 
 namespace tavn::TAVN_NS {
 
@@ -63,11 +63,3 @@ TAVN_INLINE pack_t<Transposed> pack_rgba(f4 r, f4 gb, f4 a) {
 }
 
 }  // namespace tavn::TAVN_NS
-
-// The exported member of a sampler entry: `read` is the family's template,
-// instantiated for the entry's bits and the layout.
-#define TAVN_DEFINE_READ4_3D(b, n, f, a, layout, transposed, read)                   \
-    extern "C" abi_pack_t<transposed> TAVN_SAMPLER_FN(read4_3d_ff, n, f, a, layout)( \
-        const image_desc* d, tavn_float4 x, tavn_float4 y, tavn_float4 z) {          \
-        return to_abi(read<b, transposed>(d, x, y, z));                              \
-    }

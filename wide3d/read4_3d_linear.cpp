@@ -28,12 +28,10 @@ template <int Bits, bool Transposed>
 TAVN_INLINE pack_t<Transposed> read4_3d_linear(const image_desc* d, f4 x, f4 y, f4 z) {
     using s = sampler<Bits>;
     constexpr int addr = s::addr;
-    // unnormalized clamp_none and clamp leave size unread, clamp_none max_index
-    const f4 size = (s::normalized || addr == clamp_edge) ? desc_size(d) : f4_zero();
-    const i4 max_index = addr != clamp_none ? desc_max_index(d) : i4_zero();
-    const taps tx = linear_taps<addr, s::normalized>(x, broadcast<0>(size), ibroadcast<0>(max_index));
-    const taps ty = linear_taps<addr, s::normalized>(y, broadcast<1>(size), ibroadcast<1>(max_index));
-    const taps tz = linear_taps<addr, s::normalized>(z, broadcast<2>(size), ibroadcast<2>(max_index));
+    const linear_axes<addr, s::normalized> axes(d);
+    const taps tx = axes.template on<0>(x);
+    const taps ty = axes.template on<1>(y);
+    const taps tz = axes.template on<2>(z);
 
     const pitches p = pitches_of(d);
     const off4 ox[2] = {column_offsets(tx.i0), column_offsets(tx.i1)};
@@ -67,9 +65,14 @@ TAVN_INLINE pack_t<Transposed> read4_3d_linear(const image_desc* d, f4 x, f4 y, 
     }
 }
 
+template <int Bits, bool Transposed>
+TAVN_INLINE abi_pack_t<Transposed> read4_3d_linear_entry(const image_desc* d, f4 x, f4 y, f4 z) {
+    return to_abi(read4_3d_linear<Bits, Transposed>(d, x, y, z));
+}
+
 }  // namespace
 
-TAVN_LINEAR_SAMPLERS(TAVN_DEFINE_READ4_3D, , false, read4_3d_linear)
-TAVN_LINEAR_SAMPLERS(TAVN_DEFINE_READ4_3D, _transposed, true, read4_3d_linear)
+TAVN_DEFINE_FAMILY(read4_3d_ff, , read4_3d, sampler, TAVN_LINEAR_SAMPLERS, read4_3d_linear_entry)
+TAVN_DEFINE_FAMILY(read4_3d_ff, _transposed, read4_3d, sampler, TAVN_LINEAR_SAMPLERS, read4_3d_linear_entry)
 
 }  // namespace tavn::TAVN_NS

@@ -29,9 +29,14 @@ TAVN_INLINE pack_t<Transposed> read4_3d_nearest(const image_desc* d, f4 x, f4 y,
     return pack_opaque<Transposed>(gather_plane(d, o));
 }
 
+template <int Bits, bool Transposed>
+TAVN_INLINE abi_pack_t<Transposed> read4_3d_nearest_entry(const image_desc* d, f4 x, f4 y, f4 z) {
+    return to_abi(read4_3d_nearest<Bits, Transposed>(d, x, y, z));
+}
+
 }  // namespace
 
-TAVN_NEAREST_SAMPLERS(TAVN_DEFINE_READ4_3D, , false, read4_3d_nearest)
-TAVN_NEAREST_SAMPLERS(TAVN_DEFINE_READ4_3D, _transposed, true, read4_3d_nearest)
+TAVN_DEFINE_FAMILY(read4_3d_ff, , read4_3d, sampler, TAVN_NEAREST_SAMPLERS, read4_3d_nearest_entry)
+TAVN_DEFINE_FAMILY(read4_3d_ff, _transposed, read4_3d, sampler, TAVN_NEAREST_SAMPLERS, read4_3d_nearest_entry)
 
 }  // namespace tavn::TAVN_NS

@@ -96,6 +96,6 @@ TAVN_INLINE int32_t read_span(const image_desc* d, int32_t start, uintptr_t coun
 
 }  // namespace
 
-TAVN_DEFINE_SPAN(17, unnormalized, linear, clamp, read_span)
-
 }  // namespace tavn::TAVN_NS::border_linear
+
+TAVN_DEFINE_SPAN(17, unnormalized, linear, clamp, tavn::TAVN_NS::border_linear::read_span)

@@ -70,6 +70,6 @@ int32_t edge_span(const image_desc* d, int32_t start, uintptr_t count, output<T>
 
 }  // namespace
 
-TAVN_DEFINE_SPAN(18, unnormalized, linear, clamp_edge, edge_span)
-
 }  // namespace tavn::TAVN_NS::edge_linear
+
+TAVN_DEFINE_SPAN(18, unnormalized, linear, clamp_edge, tavn::TAVN_NS::edge_linear::edge_span)

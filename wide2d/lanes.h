@@ -1,5 +1,6 @@
-// Machinery shared by the four-wide 2D reads: lane tests as four-bit masks
-// and the two result packs (lane addresses and gathers: pixel/address.h).
+// The lane machinery that the four-wide 2D and 3D reads and the span reads
+// share: lane tests as four-bit masks and the two result packs (lane
+// addresses and gathers: pixel/address.h).
 //
 // Every four-wide read works on planes: one four-lane vector per channel,
 // lane k for sample k. In this format G and B are 0 and A is 1.0 wherever
@@ -27,6 +28,21 @@ TAVN_INLINE i4 lane_index_of(const image_desc* d) { return load4i(desc_const_vec
 
 // Address of the fast paths: signed, with the whole row_pitch (pixel_at).
 TAVN_INLINE const float* run_base(const image_desc* d, i4 i, i4 j) { return pixel_at(d, lane<0>(i), lane<0>(j)); }
+
+// The linear taps of each axis of a four-wide read. Unnormalized
+// clamp_none and clamp leave size unread, clamp_none max_index.
+template <int Addr, bool Normalized>
+struct linear_axes {
+    f4 size;
+    i4 max_index;
+    TAVN_INLINE explicit linear_axes(const image_desc* d)
+        : size((Normalized || Addr == clamp_edge) ? desc_size(d) : f4_zero()),
+          max_index(Addr != clamp_none ? desc_max_index(d) : i4_zero()) {}
+    template <int K>
+    TAVN_INLINE taps on(f4 c) const {
+        return linear_taps<Addr, Normalized>(c, broadcast<K>(size), ibroadcast<K>(max_index));
+    }
+};
 
 // ---- result packs ----
 TAVN_INLINE tavn_float4 pub(f4 v) { return reinterpret_cast<tavn_float4>(v); }
@@ -100,25 +116,10 @@ TAVN_INLINE pack_t<Transposed> pack(planes p) {
 }
 
 // The interleaved colours (r_k, 0, 0, 1.0) of an R plane whose alpha is 1.0
-// everywhere: one blend or insert per colour where the level has them, the
-// two unpacks of pack otherwise, against a constant (0, 1.0, 0, 1.0).
+// everywhere.
 TAVN_INLINE colors4 colors_opaque(f4 r) {
-    const f4 fill = fill_0001();
     colors4 out;
-#if TAVN_LEVEL >= 2
-    out.color[0] = pub(_mm_blend_ps(fill, r, 1));
-    out.color[1] = pub(_mm_insert_ps(fill, r, 1 << 6));
-    out.color[2] = pub(_mm_insert_ps(fill, r, 2 << 6));
-    out.color[3] = pub(_mm_insert_ps(fill, r, 3 << 6));
-#else
-    const f4 zero = f4_zero(), a01 = _mm_set_ps(1.0f, 0.0f, 1.0f, 0.0f);
-    const f4 rl = _mm_unpacklo_ps(r, zero), rh = _mm_unpackhi_ps(r, zero);
-    out.color[0] = pub(_mm_movelh_ps(rl, a01));
-    out.color[1] = pub(_mm_movehl_ps(a01, rl));
-    out.color[2] = pub(_mm_movelh_ps(rh, a01));
-    out.color[3] = pub(_mm_movehl_ps(a01, rh));
-    (void)fill;
-#endif
+    spread_opaque(r, out.color);
     return out;
 }
 

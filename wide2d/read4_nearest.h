@@ -1,0 +1,59 @@
+// Four-wide nearest reads of 2D images, every nearest sampler, interleaved
+// and transposed. Each lane's pixel is nearest_index's; the four lanes
+// share one border test and one row_run test, both taken before any pixel
+// is read.
+#pragma once
+
+#include "wide2d/lanes.h"
+
+namespace tavn::TAVN_NS {
+
+template <int Bits, bool Transposed>
+TAVN_INLINE pack_t<Transposed> read4_nearest(const image_desc* d, f4 x, f4 y) {
+    using s = sampler<Bits>;
+    const f4 size = desc_size(d);
+    const i4 i = nearest_index<s::addr, s::normalized>(x, broadcast<0>(size));
+    const i4 j = nearest_index<s::addr, s::normalized>(y, broadcast<1>(size));
+    const f4 one = f4_splat(1.0f);
+
+    if constexpr (s::addr == clamp) {
+        // an outside axis has a negative index (-1, or INT32_MIN for NaN)
+        const int border_mask = mask_bits(bor(i, j));
+        if (border_mask) {
+            // masked_gather: border_color lanes read nothing
+            const int inside = ~border_mask & 15;
+            const lane_offsets o = offsets_of(d, i, j);
+            if constexpr (Transposed) {
+                const f4 out = as_f4(_mm_srai_epi32(bor(i, j), 31));
+                return pack<true>({gather_plane_masked(d, o, inside), bandnot(out, one)});
+            } else {
+                const auto lane_color = [&](int k) {
+                    return pub((inside >> k) & 1 ? channel_fill(lane_address(d, o, k)) : border_color());
+                };
+                return colors4{{lane_color(0), lane_color(1), lane_color(2), lane_color(3)}};
+            }
+        }
+    }
+
+    // row_run: one row, columns i[0] + k
+    const i4 steps = _mm_set_epi32(-3, -2, -1, 0);
+    if (all_lanes(band(same_as_lane0(j), same_as_lane0(iadd(i, steps))))) {
+        const f4 run = loadu4(run_base(d, i, j));
+        if constexpr (Transposed) {
+            return pack<true>({run, ones_of(d)});
+        } else {
+            return colors_opaque(run);
+        }
+    }
+
+    // lane_gather
+    const lane_offsets o = offsets_of(d, i, j);
+    if constexpr (Transposed) {
+        return pack<true>({gather_plane(d, o), one});
+    } else {
+        const auto lane_color = [&](int k) { return pub(channel_fill(lane_address(d, o, k))); };
+        return colors4{{lane_color(0), lane_color(1), lane_color(2), lane_color(3)}};
+    }
+}
+
+}  // namespace tavn::TAVN_NS
