@@ -57,8 +57,10 @@ typedef float tavn_float16 __attribute__((vector_size(64), aligned(64)));
 #define TAVN_CALL_AVX_LEVEL_
 #else
 #define TAVN_CALL_SSE_LEVEL_
-#define TAVN_CALL_AVX_LEVEL_ \
-    TAVN_REFUSED_("an AVX10 slot takes eight lanes and returns sixteen floats in ymm registers: call it from AVX code")
+#define TAVN_CALL_AVX_LEVEL_                                                                             \
+    TAVN_REFUSED_(                                                                                       \
+        "an AVX10 slot takes eight lanes and returns sixteen floats in ymm registers: call it from AVX " \
+        "code")
 #endif
 #if defined(__i386__)
 #define TAVN_CALL_FOUR_REGISTERS_ \
@@ -71,11 +73,11 @@ typedef float tavn_float16 __attribute__((vector_size(64), aligned(64)));
 /* Image descriptor, filled by the host, 16-byte aligned, never written. */
 
 typedef struct image_desc {
-    int32_t max_index[4];  /* width - 1, height - 1, depth or layers - 1 */
-    float size[4];         /* the same extents as floats */
-    uint64_t row_pitch;    /* bytes from a row to the next */
-    uint64_t slice_pitch;  /* bytes from a slice (or layer) to the next */
-    void *data;            /* pixel (0, 0, 0) */
+    int32_t max_index[4]; /* width - 1, height - 1, depth or layers - 1 */
+    float size[4];        /* the same extents as floats */
+    uint64_t row_pitch;   /* bytes from a row to the next */
+    uint64_t slice_pitch; /* bytes from a slice (or layer) to the next */
+    void *data;           /* pixel (0, 0, 0) */
     const void *const_vectors;
     const void *mask_vectors;
 } __attribute__((aligned(16))) image_desc;
@@ -235,21 +237,21 @@ typedef tavn_uint4 (*tavn_read_ui_fn)(const image_desc *desc, tavn_int4 coord);
 
 /* four-wide 2D reads: the colors4 (interleaved) or planes4 (transposed)
  * of the four samples, in registers */
-typedef tavn_float16 (*tavn_read4_fn)(const image_desc *desc, tavn_float4 x, tavn_float4 y)
-    TAVN_CALL_FLOAT16_ TAVN_CALL_SSE_LEVEL_;
-typedef tavn_float16 (*tavn_read4_transposed_fn)(const image_desc *desc, tavn_float4 x, tavn_float4 y)
-    TAVN_CALL_FLOAT16_ TAVN_CALL_SSE_LEVEL_;
-typedef tavn_float16 (*tavn_read4_avx_fn)(const image_desc *desc, tavn_float4 x, tavn_float4 y)
-    TAVN_CALL_FLOAT16_ TAVN_CALL_AVX_LEVEL_;
-typedef tavn_float16 (*tavn_read4_transposed_avx_fn)(const image_desc *desc, tavn_float4 x, tavn_float4 y)
-    TAVN_CALL_FLOAT16_ TAVN_CALL_AVX_LEVEL_;
+typedef tavn_float16 (*tavn_read4_fn)(const image_desc *desc, tavn_float4 x,
+                                      tavn_float4 y) TAVN_CALL_FLOAT16_ TAVN_CALL_SSE_LEVEL_;
+typedef tavn_float16 (*tavn_read4_transposed_fn)(const image_desc *desc, tavn_float4 x,
+                                                 tavn_float4 y) TAVN_CALL_FLOAT16_ TAVN_CALL_SSE_LEVEL_;
+typedef tavn_float16 (*tavn_read4_avx_fn)(const image_desc *desc, tavn_float4 x,
+                                          tavn_float4 y) TAVN_CALL_FLOAT16_ TAVN_CALL_AVX_LEVEL_;
+typedef tavn_float16 (*tavn_read4_transposed_avx_fn)(const image_desc *desc, tavn_float4 x,
+                                                     tavn_float4 y) TAVN_CALL_FLOAT16_ TAVN_CALL_AVX_LEVEL_;
 /* four-wide 3D reads: x, y, z of the four samples */
-typedef tavn_float16 (*tavn_read4_3d_fn)(const image_desc *desc, tavn_float4 x, tavn_float4 y, tavn_float4 z)
-    TAVN_CALL_FLOAT16_ TAVN_CALL_SSE_LEVEL_;
+typedef tavn_float16 (*tavn_read4_3d_fn)(const image_desc *desc, tavn_float4 x, tavn_float4 y,
+                                         tavn_float4 z) TAVN_CALL_FLOAT16_ TAVN_CALL_SSE_LEVEL_;
 typedef tavn_float16 (*tavn_read4_3d_transposed_fn)(const image_desc *desc, tavn_float4 x, tavn_float4 y,
                                                     tavn_float4 z) TAVN_CALL_FLOAT16_ TAVN_CALL_SSE_LEVEL_;
-typedef tavn_float16 (*tavn_read4_3d_avx_fn)(const image_desc *desc, tavn_float4 x, tavn_float4 y, tavn_float4 z)
-    TAVN_CALL_FLOAT16_ TAVN_CALL_AVX_LEVEL_;
+typedef tavn_float16 (*tavn_read4_3d_avx_fn)(const image_desc *desc, tavn_float4 x, tavn_float4 y,
+                                             tavn_float4 z) TAVN_CALL_FLOAT16_ TAVN_CALL_AVX_LEVEL_;
 typedef tavn_float16 (*tavn_read4_3d_transposed_avx_fn)(const image_desc *desc, tavn_float4 x, tavn_float4 y,
                                                         tavn_float4 z) TAVN_CALL_FLOAT16_ TAVN_CALL_AVX_LEVEL_;
 /* span reads: sample e at origin + step * (start + e), count rounded up to
@@ -257,19 +259,19 @@ typedef tavn_float16 (*tavn_read4_3d_transposed_avx_fn)(const image_desc *desc, 
  * first two vector arguments; the result is always 0 */
 typedef int32_t (*tavn_read_array_fn)(const image_desc *desc, int32_t start, uintptr_t count, float *out_colors,
                                       tavn_float4 origin, tavn_float4 step);
-typedef int32_t (*tavn_read_array_transposed_fn)(const image_desc *desc, int32_t start, uintptr_t count,
-                                                 float *out_r, float *out_g, float *out_b, float *out_a,
-                                                 tavn_float4 origin, tavn_float4 step);
+typedef int32_t (*tavn_read_array_transposed_fn)(const image_desc *desc, int32_t start, uintptr_t count, float *out_r,
+                                                 float *out_g, float *out_b, float *out_a, tavn_float4 origin,
+                                                 tavn_float4 step);
 /* eight-wide 2D reads: the 128-byte block through the hidden result
  * pointer, which the callee pops on i386; at the SSE levels x and y travel
  * in memory on x86-64 and as x's, then y's two halves in xmm0-3 on i386 */
-typedef colors8 (*tavn_read8_fn)(const image_desc *desc, tavn_float8 x, tavn_float8 y)
-    TAVN_CALL_SSE_LEVEL_ TAVN_CALL_FOUR_REGISTERS_;
-typedef planes8 (*tavn_read8_transposed_fn)(const image_desc *desc, tavn_float8 x, tavn_float8 y)
-    TAVN_CALL_SSE_LEVEL_ TAVN_CALL_FOUR_REGISTERS_;
+typedef colors8 (*tavn_read8_fn)(const image_desc *desc, tavn_float8 x,
+                                 tavn_float8 y) TAVN_CALL_SSE_LEVEL_ TAVN_CALL_FOUR_REGISTERS_;
+typedef planes8 (*tavn_read8_transposed_fn)(const image_desc *desc, tavn_float8 x,
+                                            tavn_float8 y) TAVN_CALL_SSE_LEVEL_ TAVN_CALL_FOUR_REGISTERS_;
 typedef colors8 (*tavn_read8_avx_fn)(const image_desc *desc, tavn_float8 x, tavn_float8 y) TAVN_CALL_AVX_LEVEL_;
-typedef planes8 (*tavn_read8_transposed_avx_fn)(const image_desc *desc, tavn_float8 x, tavn_float8 y)
-    TAVN_CALL_AVX_LEVEL_;
+typedef planes8 (*tavn_read8_transposed_avx_fn)(const image_desc *desc, tavn_float8 x,
+                                                tavn_float8 y) TAVN_CALL_AVX_LEVEL_;
 
 /* writes; on i386 the four- and eight-pixel writes take their first four
  * vectors (eight-lane ones at the SSE levels as halves) in registers, and
@@ -278,14 +280,13 @@ typedef planes8 (*tavn_read8_transposed_avx_fn)(const image_desc *desc, tavn_flo
 typedef void (*tavn_write_fi_fn)(tavn_float4 color, const image_desc *desc, tavn_int4 coord);
 typedef void (*tavn_write_ii_fn)(tavn_int4 color, const image_desc *desc, tavn_int4 coord);
 typedef void (*tavn_write_ui_fn)(tavn_uint4 color, const image_desc *desc, tavn_int4 coord);
-typedef void (*tavn_write4_fn)(tavn_float4 c0, tavn_float4 c1, tavn_float4 c2, tavn_float4 c3,
-                               const image_desc *desc, tavn_int4 coord) TAVN_CALL_FOUR_REGISTERS_;
-typedef void (*tavn_write8_fn)(tavn_float8 v0, tavn_float8 v1, tavn_float8 v2, tavn_float8 v3,
-                               const image_desc *desc, tavn_int4 coord) TAVN_CALL_SSE_LEVEL_
-    TAVN_CALL_FOUR_REGISTERS_;
+typedef void (*tavn_write4_fn)(tavn_float4 c0, tavn_float4 c1, tavn_float4 c2, tavn_float4 c3, const image_desc *desc,
+                               tavn_int4 coord) TAVN_CALL_FOUR_REGISTERS_;
+typedef void (*tavn_write8_fn)(tavn_float8 v0, tavn_float8 v1, tavn_float8 v2, tavn_float8 v3, const image_desc *desc,
+                               tavn_int4 coord) TAVN_CALL_SSE_LEVEL_ TAVN_CALL_FOUR_REGISTERS_;
 typedef void (*tavn_write8_avx_fn)(tavn_float8 v0, tavn_float8 v1, tavn_float8 v2, tavn_float8 v3,
-                                   const image_desc *desc, tavn_int4 coord) TAVN_CALL_AVX_LEVEL_
-    TAVN_CALL_FOUR_REGISTERS_;
+                                   const image_desc *desc,
+                                   tavn_int4 coord) TAVN_CALL_AVX_LEVEL_ TAVN_CALL_FOUR_REGISTERS_;
 typedef int32_t (*tavn_write_array_fn)(const image_desc *desc, intptr_t x, intptr_t y, uintptr_t count,
                                        const void *source);
 typedef int32_t (*tavn_write8_array_fn)(void);
