@@ -57,25 +57,6 @@
     .size \name, . - \name
 .endm
 
-.macro sse_load src, n
-    movups \src, %xmm\n
-.endm
-.macro sse_store n, dst
-    movups %xmm\n, \dst
-.endm
-.macro avx_load src, n
-    vmovups \src, %ymm\n
-.endm
-.macro avx_store n, dst
-    vmovups %ymm\n, \dst
-.endm
-.macro no_leave
-.endm
-.macro avx_leave
-    vzeroupper
-.endm
-
-call_frame tavn_host_call_sse, sse_load, sse_store, no_leave
-call_frame tavn_host_call_avx, avx_load, avx_store, avx_leave
+#include "call_frame_levels.inc"
 
 .section .note.GNU-stack, "", @progbits
