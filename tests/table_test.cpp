@@ -349,7 +349,8 @@ TEST(Tables, IllegalModeFunctions) {
 }
 
 // Every function of a level stands in a slot of that level's tables, except
-// the two that the text keeps out of every table.
+// the two that belong to no table (the interleaved span write and the
+// interleaved one-pixel clamp-to-edge read).
 TEST(Tables, NoFunctionOutsideTheTables) {
     for (level l : tavn_host::all_levels) {
         const std::string suffix = std::string("_tavn_") + tavn_host::level_name(l);
