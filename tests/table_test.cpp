@@ -349,7 +349,7 @@ TEST(Tables, IllegalModeFunctions) {
 }
 
 // Every function of a level stands in a slot of that level's tables, except
-// the two that belong to no table (the interleaved span write and the
+// the two that belong to no table (the interleaved eight-wide span write and the
 // interleaved one-pixel clamp-to-edge read).
 TEST(Tables, NoFunctionOutsideTheTables) {
     for (level l : tavn_host::all_levels) {
