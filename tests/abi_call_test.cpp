@@ -45,8 +45,10 @@ arg word(const void* p) {
 arg word(uintptr_t v) { return word(reinterpret_cast<const void*>(v)); }
 arg i32(int32_t v) {
     arg a{kind::scalar32};
-    const intptr_t w = v;  // an x86-64 register carries it sign-extended
-    std::memcpy(a.bytes.data(), &w, sizeof w);
+    // the upper half of an x86-64 register carrying it is undefined: junk
+    // there must not change the result
+    const uint64_t w = 0xA5A5A5A500000000u | static_cast<uint32_t>(v);
+    std::memcpy(a.bytes.data(), &w, sizeof(void*));
     return a;
 }
 template <class V>
@@ -228,6 +230,23 @@ TEST_P(Abi, OnePixelReads) {
             const ref::icolor wi = is_signed ? ref::int_convert(want) : ref::uint_convert(want);
             EXPECT_EQ(xmm0(call(l, t[slot], {word(&d), vec(coord)})), bits4(wi)) << where(l, "read_2d_if/uf", slot);
         }
+    }
+    // 3D: z in lane 2 of the one coordinate vector
+    const image_desc& d3 = imgs().d3;
+    for (int bits : {1, 10, 17, 26}) {
+        const bool n = bits & 8;
+        const float x = n ? 5.25f / 16 : 5.25f, y = n ? 2.75f / 8 : 2.75f, z = n ? 2.25f / 4 : 2.25f;
+        const ref::color want =
+            (bits & 16) ? ref::read_trilinear(d3, bits, x, y, z) : ref::read_nearest_3d(d3, bits, x, y, z);
+        const outcome o = call(l, t[TAVN_T_READ_3D_FF + bits], {word(&d3), vec(tavn_float4{x, y, z, 0.0f})});
+        EXPECT_EQ(xmm0(o), bits4(want)) << where(l, "read_3d_ff", bits);
+        EXPECT_EQ(o.popped, 0);
+    }
+    for (int addr : {0, 1, 2}) {
+        const tavn_int4 coord{6, 5, addr == 0 ? 2 : -1, 0};
+        const ref::color want = ref::read_int_coord(d3, addr, 3, coord[0], coord[1], coord[2]);
+        EXPECT_EQ(xmm0(call(l, t[TAVN_T_READ_3D_FI + addr], {word(&d3), vec(coord)})), bits4(want))
+            << where(l, "read_3d_fi", addr);
     }
     for (int addr : {0, 1, 2}) {
         const tavn_int4 coord{7, addr == 0 ? 3 : -2, 0, 0};
