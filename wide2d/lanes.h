@@ -94,25 +94,31 @@ TAVN_INLINE pack_t<Transposed> from_abi(abi_pack_t<Transposed> v) {
     }
 }
 
-// The pack of planes (R, 0, 0, A): as planes, or transposed into colours.
+// The pack of planes (R, G, B, A) whose G and B are one plane: as planes,
+// or transposed into colours.
 template <bool Transposed>
-TAVN_INLINE pack_t<Transposed> pack(planes p) {
-    const f4 zero = f4_zero();
+TAVN_INLINE pack_t<Transposed> pack_rgba(f4 r, f4 gb, f4 a) {
     pack_t<Transposed> out;
     if constexpr (Transposed) {
-        out.plane[0] = pub(p.r);
-        out.plane[1] = pub(zero);
-        out.plane[2] = pub(zero);
-        out.plane[3] = pub(p.a);
+        out.plane[0] = pub(r);
+        out.plane[1] = pub(gb);
+        out.plane[2] = pub(gb);
+        out.plane[3] = pub(a);
     } else {
-        const f4 rl = _mm_unpacklo_ps(p.r, zero), al = _mm_unpacklo_ps(zero, p.a);  // (r0 0 r1 0), (0 a0 0 a1)
-        const f4 rh = _mm_unpackhi_ps(p.r, zero), ah = _mm_unpackhi_ps(zero, p.a);
+        const f4 rl = _mm_unpacklo_ps(r, gb), al = _mm_unpacklo_ps(gb, a);  // (r0 g0 r1 g1), (b0 a0 b1 a1)
+        const f4 rh = _mm_unpackhi_ps(r, gb), ah = _mm_unpackhi_ps(gb, a);
         out.color[0] = pub(_mm_movelh_ps(rl, al));
         out.color[1] = pub(_mm_movehl_ps(al, rl));
         out.color[2] = pub(_mm_movelh_ps(rh, ah));
         out.color[3] = pub(_mm_movehl_ps(ah, rh));
     }
     return out;
+}
+
+// The pack of planes (R, 0, 0, A).
+template <bool Transposed>
+TAVN_INLINE pack_t<Transposed> pack(planes p) {
+    return pack_rgba<Transposed>(p.r, f4_zero(), p.a);
 }
 
 // The interleaved colours (r_k, 0, 0, 1.0) of an R plane whose alpha is 1.0

@@ -42,24 +42,4 @@ TAVN_INLINE pack_t<Transposed> pack_opaque(f4 r) {
     }
 }
 
-// The pack of planes (R, G, B, A) where G and B are one plane.
-template <bool Transposed>
-TAVN_INLINE pack_t<Transposed> pack_rgba(f4 r, f4 gb, f4 a) {
-    pack_t<Transposed> out;
-    if constexpr (Transposed) {
-        out.plane[0] = pub(r);
-        out.plane[1] = pub(gb);
-        out.plane[2] = pub(gb);
-        out.plane[3] = pub(a);
-    } else {
-        const f4 lo = _mm_unpacklo_ps(r, gb), hi = _mm_unpackhi_ps(r, gb);  // (r0 g0 r1 g1), (r2 g2 r3 g3)
-        const f4 alo = _mm_unpacklo_ps(gb, a), ahi = _mm_unpackhi_ps(gb, a);
-        out.color[0] = pub(_mm_movelh_ps(lo, alo));
-        out.color[1] = pub(_mm_movehl_ps(alo, lo));
-        out.color[2] = pub(_mm_movelh_ps(hi, ahi));
-        out.color[3] = pub(_mm_movehl_ps(ahi, hi));
-    }
-    return out;
-}
-
 }  // namespace tavn::TAVN_NS

@@ -66,18 +66,7 @@ TAVN_INLINE f4 zero_blend(f4 w) { return add(f4_zero(), mul(w, sub(w, w))); }
 // group g from its R, A and blended G and B planes.
 template <bool T>
 TAVN_INLINE void store_rgba(const output<T>& out, uintptr_t g, f4 r, f4 gb, f4 a) {
-    if constexpr (T) {
-        out.store_planes(g, r, gb, gb, a);
-    } else {
-        const f4 rg_lo = _mm_unpacklo_ps(r, gb), ba_lo = _mm_unpacklo_ps(gb, a);  // (r0 g0 r1 g1), (b0 a0 b1 a1)
-        const f4 rg_hi = _mm_unpackhi_ps(r, gb), ba_hi = _mm_unpackhi_ps(gb, a);
-        colors4 c;
-        c.color[0] = pub(_mm_movelh_ps(rg_lo, ba_lo));
-        c.color[1] = pub(_mm_movehl_ps(ba_lo, rg_lo));
-        c.color[2] = pub(_mm_movelh_ps(rg_hi, ba_hi));
-        c.color[3] = pub(_mm_movehl_ps(ba_hi, rg_hi));
-        out.store(g, c);
-    }
+    out.store(g, pack_rgba<T>(r, gb, a));
 }
 
 // group g of values whose taps all lie inside: alpha 1.0. The transposed
