@@ -18,11 +18,15 @@ TAVN_INLINE uintptr_t group_count(uintptr_t count) { return (count + 3) / 4; }
 
 TAVN_INLINE const char* consts(const image_desc* d) { return static_cast<const char*>(d->const_vectors); }
 
-// float(start + lane_index), the int32 sum wrapping, converted in the
-// current rounding mode.
-TAVN_INLINE f4 first_sample_index(const image_desc* d, int32_t start) {
-    return to_float(iadd(i4_splat(start), load4i(consts(d) + TAVN_CONST_LANE_INDEX)));
+// The indices of group g from their int32 sum start + 4g + lane_index,
+// which wraps, converted in the current rounding mode.
+TAVN_INLINE f4 group_sample_index(const image_desc* d, int32_t start, uintptr_t g) {
+    const int32_t first = static_cast<int32_t>(static_cast<uint32_t>(start) + 4u * static_cast<uint32_t>(g));
+    return to_float(iadd(i4_splat(first), load4i(consts(d) + TAVN_CONST_LANE_INDEX)));
 }
+
+// float(start + lane_index): the sample_index of the first group.
+TAVN_INLINE f4 first_sample_index(const image_desc* d, int32_t start) { return group_sample_index(d, start, 0); }
 
 // The next group's indices: fours read anew through the descriptor.
 TAVN_INLINE f4 next_sample_index(const image_desc* d, f4 t) { return add(t, load4(consts(d) + TAVN_CONST_FOURS)); }
@@ -53,6 +57,9 @@ struct output<false> {
         _mm_store_ps(p + 8, c.color[2]);
         _mm_store_ps(p + 12, c.color[3]);
     }
+    // group g of opaque colours (r_k, 0, 0, 1.0); the transposed alpha
+    // plane is the caller's
+    TAVN_INLINE void store_opaque(uintptr_t g, f4 r, f4) const { store(g, colors_opaque(r)); }
     // the same colour in the four lanes of group g
     TAVN_INLINE void store_color(uintptr_t g, f4 color) const {
         float* p = colors + 16 * g;
@@ -79,6 +86,7 @@ struct output<true> {
         _mm_store_ps(b + 4 * k, pb);
         _mm_store_ps(a + 4 * k, pa);
     }
+    TAVN_INLINE void store_opaque(uintptr_t k, f4 pr, f4 pa) const { store_planes(k, pr, f4_zero(), f4_zero(), pa); }
     // the same colour (R, G, B, A) in the four lanes of group k
     TAVN_INLINE void store_color(uintptr_t k, f4 color) const {
         store_planes(k, spread<0>(color), spread<1>(color), _mm_shuffle_ps(color, color, 0xAA),

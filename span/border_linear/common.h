@@ -69,34 +69,15 @@ TAVN_INLINE void store_rgba(const output<T>& out, uintptr_t g, f4 r, f4 gb, f4 a
     out.store(g, pack_rgba<T>(r, gb, a));
 }
 
-// group g of values whose taps all lie inside: alpha 1.0. The transposed
-// alpha plane is the caller's (ones of const_vectors or the library's 1.0).
-template <bool T>
-TAVN_INLINE void store_opaque(const output<T>& out, uintptr_t g, f4 r, f4 one) {
-    if constexpr (T) {
-        out.store_planes(g, r, f4_zero(), f4_zero(), one);
-    } else {
-        (void)one;
-        out.store(g, colors_opaque(r));
-    }
-}
-
 // The four-wide read's result at positions (x, y), stored as group g.
 template <bool T>
 TAVN_INLINE void store_edge(const output<T>& out, uintptr_t g, const image_desc* d, f4 x, f4 y) {
     out.store(g, span::read4<17, T>(d, x, y));
 }
 
-// The positions of group g on the whole-number paths: the index
-// start + 4g + lane_index as an int32 sum, then converted.
-TAVN_INLINE f4 group_index(const image_desc* d, int32_t start, uintptr_t g) {
-    const int32_t first = wadd(start, static_cast<int32_t>(static_cast<uint32_t>(g) * 4u));
-    return to_float(iadd(i4_splat(first), load4i(span::consts(d) + TAVN_CONST_LANE_INDEX)));
-}
-
 template <bool T>
 TAVN_INLINE void store_edge_at(const output<T>& out, uintptr_t g, const span_args& a) {
-    const f4 t = group_index(a.d, a.start, g);
+    const f4 t = span::group_sample_index(a.d, a.start, g);
     store_edge(out, g, a.d, span::position(span::spread<0>(a.origin), span::spread<0>(a.step), t),
                span::position(span::spread<1>(a.origin), span::spread<1>(a.step), t));
 }

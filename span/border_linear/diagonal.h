@@ -50,7 +50,7 @@ TAVN_INLINE void diagonal_run(const output<T>& out, uintptr_t& n, uintptr_t grou
             v = lerp(v, diagonal_values<FX>(p + pitch, stride, fx), fy);
             store_rgba(out, n, v, gb, one);
         } else {
-            store_opaque(out, n, v, one);
+            out.store_opaque(n, v, one);
         }
     }
 }

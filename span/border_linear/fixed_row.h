@@ -72,7 +72,7 @@ TAVN_INLINE void fixed_row_group(const output<T>& out, uintptr_t n, f4 x, uintpt
         if (w.fits && mask_bits(second) == 15) {
             r = lerp_pair(window_taps(top, w), fx);
             if constexpr (TwoRows) r = lerp(r, lerp_pair(window_taps(bottom, w), fx), fy);
-            store_opaque(out, n, r, f4_splat(1.0f));
+            out.store_opaque(n, r, f4_splat(1.0f));
             return;
         }
     }
@@ -92,7 +92,7 @@ TAVN_INLINE void fixed_row_group(const output<T>& out, uintptr_t n, f4 x, uintpt
         r = lerp(row_gather(top, c0), row_gather(top, c1), fx);
         if constexpr (TwoRows) r = lerp(r, lerp(row_gather(bottom, c0), row_gather(bottom, c1), fx), fy);
     }
-    store_opaque(out, n, r, f4_splat(1.0f));
+    out.store_opaque(n, r, f4_splat(1.0f));
 }
 
 // The direct run: groups while every lane is inside.

@@ -114,7 +114,7 @@ TAVN_INLINE void row_run(const output<T>& out, uintptr_t& n, uintptr_t groups, c
             } else if constexpr (Rows == both_rows) {
                 store_rgba(out, n, v, gb, one);
             } else {
-                store_opaque(out, n, v, one);
+                out.store_opaque(n, v, one);
             }
         }
     }

@@ -40,7 +40,7 @@ __attribute__((noinline)) uintptr_t diagonal_direct(const diagonal_run<T> run, u
     do {
         f4 v = row(p);
         if (Ey) v = lerp(v, row(p + run.pitch), run.wy);
-        store_direct(run.out, g++, v, run.ones);
+        run.out.store_opaque(g++, v, run.ones);
         p += S4;
         xg += run.dx4;
         yg += run.dy4;

@@ -66,7 +66,7 @@ __attribute__((noinline)) uintptr_t fixed_row_direct(const fixed_run<T> run, uin
             v = lerp(singles_of(run.top, c0), singles_of(run.top, c1), wx);
             if (Two) v = lerp(v, lerp(singles_of(run.bottom, c0), singles_of(run.bottom, c1), wx), run.wy);
         }
-        store_direct(run.out, g, v, run.ones);
+        run.out.store_opaque(g, v, run.ones);
         ++g;
         t = add(t, run.fours);
         x = span::position(run.ox, run.dx, t);

@@ -26,7 +26,7 @@ void gather_span(const span_args<T> s) {
         const f4 p00 = gather_plane(r0, c0), p10 = gather_plane(r0, c1);
         const f4 p01 = gather_plane(r1, c0), p11 = gather_plane(r1, c1);
         const f4 top = lerp(p00, p10, tx.w), bottom = lerp(p01, p11, tx.w);
-        store_direct(s.out, g, lerp(top, bottom, ty.w), ones);
+        s.out.store_opaque(g, lerp(top, bottom, ty.w), ones);
         t = span::next_sample_index(d, t);
     }
 }

@@ -92,7 +92,7 @@ struct row_run {
     TAVN_INLINE uintptr_t maximal(uintptr_t g, int64_t c, Cond cond) const {
         const int64_t step = 4 * static_cast<int64_t>(dx);
         do {
-            store_direct(out, g, value<L, F>(c), ones);
+            out.store_opaque(g, value<L, F>(c), ones);
             ++g;
             c += step;
         } while (g < groups && cond(c));
@@ -104,17 +104,17 @@ struct row_run {
     // have one tap a column beyond the row, read from the edge column.
     TAVN_INLINE uintptr_t unit_pairs_up(uintptr_t g, int64_t c, int64_t W) const {
         while (g + 3 <= groups && c + 11 < W) {
-            store_direct(out, g, value<row_load::unit, true>(c), ones);
-            store_direct(out, g + 1, value<row_load::unit, true>(c + 4), ones);
+            out.store_opaque(g, value<row_load::unit, true>(c), ones);
+            out.store_opaque(g + 1, value<row_load::unit, true>(c + 4), ones);
             g += 2;
             c += 8;
         }
         if (g + 1 < groups && c + 8 <= W) {
-            store_direct(out, g, value<row_load::unit, true>(c), ones);
-            store_direct(out, g + 1, last_up(c + 4, W), ones);
+            out.store_opaque(g, value<row_load::unit, true>(c), ones);
+            out.store_opaque(g + 1, last_up(c + 4, W), ones);
             return g + 2;
         }
-        store_direct(out, g, last_up(c, W), ones);
+        out.store_opaque(g, last_up(c, W), ones);
         return g + 1;
     }
     TAVN_INLINE f4 last_up(int64_t c, int64_t W) const {
@@ -130,17 +130,17 @@ struct row_run {
 
     TAVN_INLINE uintptr_t unit_pairs_down(uintptr_t g, int64_t c) const {
         while (g + 3 <= groups && c - 10 >= 0) {
-            store_direct(out, g, value<row_load::unit_down, true>(c), ones);
-            store_direct(out, g + 1, value<row_load::unit_down, true>(c - 4), ones);
+            out.store_opaque(g, value<row_load::unit_down, true>(c), ones);
+            out.store_opaque(g + 1, value<row_load::unit_down, true>(c - 4), ones);
             g += 2;
             c -= 8;
         }
         if (g + 1 < groups && c - 7 >= 0) {
-            store_direct(out, g, value<row_load::unit_down, true>(c), ones);
-            store_direct(out, g + 1, value<row_load::unit_down, true>(c - 4), ones);
+            out.store_opaque(g, value<row_load::unit_down, true>(c), ones);
+            out.store_opaque(g + 1, value<row_load::unit_down, true>(c - 4), ones);
             return g + 2;
         }
-        store_direct(out, g, last_down(c), ones);
+        out.store_opaque(g, last_down(c), ones);
         return g + 1;
     }
     TAVN_INLINE f4 last_down(int64_t c) const {
@@ -212,7 +212,9 @@ void row_span(const span_args<T> s, int32_t dx, int32_t i0x, float fx, int32_t r
     const int64_t c0 = i0x + static_cast<int64_t>(dx) * s.start;
     const f4 ox = span::spread<0>(s.o), oy = span::spread<1>(s.o), sx = span::spread<0>(s.step);
     const auto c_of = [&](uintptr_t g) { return c0 + step * static_cast<int64_t>(g); };
-    const auto color_at = [&](uintptr_t g) { return edge_color(s, span::position(ox, sx, index_of(s, g)), oy); };
+    const auto color_at = [&](uintptr_t g) {
+        return edge_color(s, span::position(ox, sx, span::group_sample_index(s.d, s.start, g)), oy);
+    };
 
     // leftmost and rightmost taps of a group
     const int64_t lo = dx > 0 ? 0 : span3, hi = (dx > 0 ? span3 : 0) + (f ? 1 : 0);

@@ -31,13 +31,6 @@ struct span_args {
     f4 step;
 };
 
-// The float indices of group g from the int32 index start + 4g + lane.
-template <bool T>
-TAVN_INLINE f4 index_of(const span_args<T>& s, uintptr_t g) {
-    const int32_t k = static_cast<int32_t>(static_cast<uint32_t>(s.start) + 4u * static_cast<uint32_t>(g));
-    return to_float(iadd(i4_splat(k), lane_index_of(s.d)));
-}
-
 // edge_group: the four-wide read of the span's sampler and layout.
 template <bool T>
 TAVN_INLINE void edge_group(const span_args<T>& s, uintptr_t g, f4 x, f4 y) {
@@ -47,7 +40,7 @@ TAVN_INLINE void edge_group(const span_args<T>& s, uintptr_t g, f4 x, f4 y) {
 // An edge_group of a whole-number path, at its int32 sample indices.
 template <bool T>
 TAVN_INLINE void edge_group_at(const span_args<T>& s, uintptr_t g, bool zero_y_step) {
-    const f4 t = index_of(s, g);
+    const f4 t = span::group_sample_index(s.d, s.start, g);
     const f4 x = span::position(span::spread<0>(s.o), span::spread<0>(s.step), t);
     const f4 y = zero_y_step ? span::spread<1>(s.o) : span::position(span::spread<1>(s.o), span::spread<1>(s.step), t);
     edge_group(s, g, x, y);
@@ -69,15 +62,6 @@ template <bool T>
 TAVN_INLINE void constant_groups(const span_args<T>& s, uintptr_t g, uintptr_t end, f4 color) {
     const output<T> out = s.out;
     for (; g < end; ++g) out.store_color(g, color);
-}
-
-// The store of a direct group from its R plane.
-template <bool T>
-TAVN_INLINE void store_direct(const output<T>& out, uintptr_t g, f4 r, f4 ones) {
-    if constexpr (T)
-        out.store_planes(g, r, f4_zero(), f4_zero(), ones);
-    else
-        out.store(g, colors_opaque(r));
 }
 
 // Left and right taps of one row, as R planes.
