@@ -25,6 +25,19 @@ TAVN_INLINE f4 group_sample_index(const image_desc* d, int32_t start, uintptr_t 
     return to_float(iadd(i4_splat(first), load4i(consts(d) + TAVN_CONST_LANE_INDEX)));
 }
 
+// The index of the last sample, start + count - 1 from the low 32 bits of
+// count, wrapping.
+TAVN_INLINE int32_t last_sample_index(int32_t start, uintptr_t count) {
+    return static_cast<int32_t>(static_cast<uint32_t>(start) + static_cast<uint32_t>(count) - 1u);
+}
+
+// The bound below which a whole-number path's origin weight must stay over
+// the span: ones - |last * 2^-23|, from the host's ones and abs_mask.
+TAVN_INLINE f4 stability_bound(const image_desc* d, f4 last) {
+    const f4 abs_mask = load4(static_cast<const char*>(d->mask_vectors) + TAVN_MASK_ABS);
+    return sub(load4(consts(d) + TAVN_CONST_ONES), band(mul(last, f4_splat(0x1p-23f)), abs_mask));
+}
+
 // float(start + lane_index): the sample_index of the first group.
 TAVN_INLINE f4 first_sample_index(const image_desc* d, int32_t start) { return group_sample_index(d, start, 0); }
 

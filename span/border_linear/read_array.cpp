@@ -36,7 +36,7 @@ TAVN_INLINE int32_t read_span(const image_desc* d, int32_t start, uintptr_t coun
     const span_args a{d, start, span::group_count(count), origin, step};
 
     // the first and the last sample; last wraps in int32
-    const int32_t last = wadd(start, static_cast<int32_t>(static_cast<uint32_t>(count) - 1u));
+    const int32_t last = span::last_sample_index(start, count);
     const f4 flast = to_float(i4_splat(last));
     const f4 p0 = add(origin, mul(step, to_float(i4_splat(start))));
     const f4 p1 = add(origin, mul(step, flast));
@@ -58,9 +58,7 @@ TAVN_INLINE int32_t read_span(const image_desc* d, int32_t start, uintptr_t coun
     int pass = 0;
     if (integral) {
         const f4 frac = sub(v, vfloor(v));
-        const f4 abs_mask = load4(static_cast<const char*>(d->mask_vectors) + TAVN_MASK_ABS);
-        const f4 bound = sub(load4(cv + TAVN_CONST_ONES), band(mul(flast, f4_splat(0x1p-23f)), abs_mask));
-        pass = integral & mask_bits(lt(frac, bound));
+        pass = integral & mask_bits(lt(frac, span::stability_bound(d, flast)));
     }
 
     // the entry values

@@ -19,8 +19,7 @@ int32_t edge_span(const image_desc* d, int32_t start, uintptr_t count, output<T>
     static_assert(Bits == 18, "the unnormalized linear clamp-to-edge sampler");
     const f4 step = from_pub(step_in);
     const char* cv = span::consts(d);
-    const f4 halves = load4(cv + TAVN_CONST_HALVES), ones = load4(cv + TAVN_CONST_ONES);
-    const f4 abs_mask = load4(static_cast<const char*>(d->mask_vectors) + TAVN_MASK_ABS);
+    const f4 halves = load4(cv + TAVN_CONST_HALVES);
 
     // a whole-number step converts to int32 and back unchanged (2^31 does not)
     const i4 n = vtrunc(vrint(step));
@@ -30,8 +29,7 @@ int32_t edge_span(const image_desc* d, int32_t start, uintptr_t count, output<T>
     const f4 u = sub(o, halves), fl = vfloor(u), w = sub(u, fl);
     // integral_step: the origin's weight stays below 1 by more than the drift
     // of the span's last index
-    const int32_t last = static_cast<int32_t>(static_cast<uint32_t>(start) + static_cast<uint32_t>(count) - 1u);
-    const f4 bound = sub(ones, band(mul(to_float(i4_splat(last)), f4_splat(0x1p-23f)), abs_mask));
+    const f4 bound = span::stability_bound(d, to_float(i4_splat(span::last_sample_index(start, count))));
     const int integral = whole & mask_bits(lt(w, bound));
 
     const span_args<T> s{d, out, start, span::group_count(count), o, step};
