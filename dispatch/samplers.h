@@ -34,6 +34,23 @@
     X(17, unnormalized, linear, clamp, __VA_ARGS__) \
     X(25, normalized, linear, clamp, __VA_ARGS__)
 
+// The samplers whose span reads are the generic group loop: all but the
+// clamp-to-border nearest, clamp-to-border linear and clamp-to-edge linear
+// unnormalized ones, which have paths of their own.
+#define TAVN_GENERIC_SPAN_SAMPLERS(X, ...)                         \
+    X(0, unnormalized, nearest, clamp_none, __VA_ARGS__)           \
+    X(2, unnormalized, nearest, clamp_edge, __VA_ARGS__)           \
+    X(8, normalized, nearest, clamp_none, __VA_ARGS__)             \
+    X(10, normalized, nearest, clamp_edge, __VA_ARGS__)            \
+    X(11, normalized, nearest, clamp_repeat, __VA_ARGS__)          \
+    X(12, normalized, nearest, clamp_mirrored_repeat, __VA_ARGS__) \
+    X(16, unnormalized, linear, clamp_none, __VA_ARGS__)           \
+    X(24, normalized, linear, clamp_none, __VA_ARGS__)             \
+    X(25, normalized, linear, clamp, __VA_ARGS__)                  \
+    X(26, normalized, linear, clamp_edge, __VA_ARGS__)             \
+    X(27, normalized, linear, clamp_repeat, __VA_ARGS__)           \
+    X(28, normalized, linear, clamp_mirrored_repeat, __VA_ARGS__)
+
 // Integer-coordinate modes: X(bits, addressing word, ...).
 #define TAVN_INT_COORD_MODES(X, ...) \
     X(0, clamp_none, __VA_ARGS__)    \

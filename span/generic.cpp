@@ -37,15 +37,4 @@ TAVN_INLINE int32_t generic_span(const image_desc* d, int32_t start, uintptr_t c
 using tavn::TAVN_NS::span::generic_span;
 
 #define TAVN_GENERIC_SPAN(b, n, f, a, unused) TAVN_DEFINE_SPAN(b, n, f, a, generic_span)
-TAVN_GENERIC_SPAN(0, unnormalized, nearest, clamp_none, )
-TAVN_GENERIC_SPAN(2, unnormalized, nearest, clamp_edge, )
-TAVN_GENERIC_SPAN(8, normalized, nearest, clamp_none, )
-TAVN_GENERIC_SPAN(10, normalized, nearest, clamp_edge, )
-TAVN_GENERIC_SPAN(11, normalized, nearest, clamp_repeat, )
-TAVN_GENERIC_SPAN(12, normalized, nearest, clamp_mirrored_repeat, )
-TAVN_GENERIC_SPAN(16, unnormalized, linear, clamp_none, )
-TAVN_GENERIC_SPAN(24, normalized, linear, clamp_none, )
-TAVN_GENERIC_SPAN(25, normalized, linear, clamp, )
-TAVN_GENERIC_SPAN(26, normalized, linear, clamp_edge, )
-TAVN_GENERIC_SPAN(27, normalized, linear, clamp_repeat, )
-TAVN_GENERIC_SPAN(28, normalized, linear, clamp_mirrored_repeat, )
+TAVN_GENERIC_SPAN_SAMPLERS(TAVN_GENERIC_SPAN, )
