@@ -21,6 +21,10 @@ TAVN_INLINE int32_t max_index_of(const image_desc* d) {
 TAVN_INLINE f4 desc_size(const image_desc* d) { return load4(d->size); }
 TAVN_INLINE i4 desc_max_index(const image_desc* d) { return load4i(d->max_index); }
 TAVN_INLINE const char* desc_const_vectors(const image_desc* d) { return static_cast<const char*>(d->const_vectors); }
+// The host's abs_mask (mask_vectors + 0xA0).
+TAVN_INLINE f4 desc_abs_mask(const image_desc* d) {
+    return load4(static_cast<const char*>(d->mask_vectors) + TAVN_MASK_ABS);
+}
 
 // The low 32 bits of row_pitch (K = 0) or slice_pitch (K = 2) in every lane.
 template <int K>
@@ -112,17 +116,18 @@ TAVN_INLINE ptr4 lane_offset_vectors(const image_desc* d, i4 i, i4 j) {
     const ptr4 rows = ptr4_umul(j, pitch_lanes<0>(d));
     return ptr4_add(rows, ptr4_times4(i));
 }
-TAVN_INLINE lane_offsets offsets_of(const image_desc* d, i4 i, i4 j) {
+TAVN_INLINE lane_offsets offsets_from(ptr4 v) {
     lane_offsets o;
-    ptr4_store(o.at, lane_offset_vectors(d, i, j));
+    ptr4_store(o.at, v);
     return o;
+}
+TAVN_INLINE lane_offsets offsets_of(const image_desc* d, i4 i, i4 j) {
+    return offsets_from(lane_offset_vectors(d, i, j));
 }
 
 // The same with the slice term: plus k * slice_pitch, k taken as j is.
 TAVN_INLINE lane_offsets offsets_of(const image_desc* d, i4 i, i4 j, i4 k) {
-    lane_offsets o;
-    ptr4_store(o.at, ptr4_add(lane_offset_vectors(d, i, j), ptr4_umul(k, pitch_lanes<2>(d))));
-    return o;
+    return offsets_from(ptr4_add(lane_offset_vectors(d, i, j), ptr4_umul(k, pitch_lanes<2>(d))));
 }
 
 // Lane k's pixel address from the lane forms: a row address and a column

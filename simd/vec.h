@@ -121,58 +121,6 @@ TAVN_INLINE void umul_wide(i4 a, i4 b, i4& low, i4& high) {
     high = _mm_unpackhi_epi64(p02, p13);
 }
 
-// ---- per-lane byte offsets, pointer-sized ----
-// Four byte offsets, one per lane: 64-bit lanes in two vectors in the 64-bit
-// build, 32-bit lanes wrapping modulo 2^32 in the 32-bit build.
-struct off4 {
-#if UINTPTR_MAX > 0xFFFFFFFFu
-    i4 lo, hi;  // lanes 0-1, lanes 2-3
-#else
-    i4 v;
-#endif
-};
-
-// 4 * i, i sign-extended.
-TAVN_INLINE off4 column_offsets(i4 i) {
-#if UINTPTR_MAX > 0xFFFFFFFFu
-    const i4 sign = _mm_srai_epi32(i, 31);
-    return {_mm_slli_epi64(_mm_unpacklo_epi32(i, sign), 2), _mm_slli_epi64(_mm_unpackhi_epi32(i, sign), 2)};
-#else
-    return {_mm_slli_epi32(i, 2)};
-#endif
-}
-
-// i * pitch, i taken as unsigned 32-bit, `pitch` the low 32 bits of a pitch
-// in every lane: a 64-bit product in the 64-bit build, its low 32 bits in
-// the 32-bit build.
-TAVN_INLINE off4 pitch_offsets(i4 i, i4 pitch) {
-#if UINTPTR_MAX > 0xFFFFFFFFu
-    off4 o;
-    umul_wide(i, pitch, o.lo, o.hi);
-    return o;
-#else
-    return {imul_lo(i, pitch)};
-#endif
-}
-
-TAVN_INLINE off4 add(off4 a, off4 b) {
-#if UINTPTR_MAX > 0xFFFFFFFFu
-    return {_mm_add_epi64(a.lo, b.lo), _mm_add_epi64(a.hi, b.hi)};
-#else
-    return {_mm_add_epi32(a.v, b.v)};
-#endif
-}
-
-// The four offsets to 16-byte aligned memory.
-TAVN_INLINE void store(uintptr_t* out, off4 o) {
-#if UINTPTR_MAX > 0xFFFFFFFFu
-    _mm_store_si128(reinterpret_cast<i4*>(out), o.lo);
-    _mm_store_si128(reinterpret_cast<i4*>(out + 2), o.hi);
-#else
-    _mm_store_si128(reinterpret_cast<i4*>(out), o.v);
-#endif
-}
-
 template <int K>
 TAVN_INLINE int32_t lane(i4 v) {
     static_assert(K >= 0 && K < 4);

@@ -50,7 +50,7 @@ TAVN_INLINE bool unit_row_span(const image_desc* d, uintptr_t count, f4 o, f4 s)
     const f4 ones = ones_of(d);
     const f4 frac = sub(o, vfloor(o));
     const int32_t c = static_cast<int32_t>(static_cast<uint32_t>(count - 1));
-    const f4 abs_mask = load4(static_cast<const char*>(d->mask_vectors) + TAVN_MASK_ABS);
+    const f4 abs_mask = desc_abs_mask(d);
     const f4 bound = add(mul(band(to_float(i4_splat(c)), abs_mask), f4_splat(-0x1p-23f)), ones);
     const f4 ok = band(band(eq(broadcast<1>(s), f4_zero()), eq(s, ones)), lt(frac, bound));
     return mask_bits(ok) & 1;

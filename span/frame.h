@@ -16,7 +16,7 @@ namespace tavn::TAVN_NS::span {
 // to no group at all.
 TAVN_INLINE uintptr_t group_count(uintptr_t count) { return (count + 3) / 4; }
 
-TAVN_INLINE const char* consts(const image_desc* d) { return static_cast<const char*>(d->const_vectors); }
+TAVN_INLINE const char* consts(const image_desc* d) { return desc_const_vectors(d); }
 
 // The indices of group g from their int32 sum start + 4g + lane_index,
 // which wraps, converted in the current rounding mode.
@@ -34,7 +34,7 @@ TAVN_INLINE int32_t last_sample_index(int32_t start, uintptr_t count) {
 // The bound below which a whole-number path's origin weight must stay over
 // the span: ones - |last * 2^-23|, from the host's ones and abs_mask.
 TAVN_INLINE f4 stability_bound(const image_desc* d, f4 last) {
-    const f4 abs_mask = load4(static_cast<const char*>(d->mask_vectors) + TAVN_MASK_ABS);
+    const f4 abs_mask = desc_abs_mask(d);
     return sub(load4(consts(d) + TAVN_CONST_ONES), band(mul(last, f4_splat(0x1p-23f)), abs_mask));
 }
 

@@ -10,24 +10,6 @@
 
 namespace tavn::TAVN_NS {
 
-// The low halves of row_pitch and slice_pitch, each in every lane, from the
-// two pitches read as one vector.
-struct pitches {
-    i4 row, slice;
-};
-TAVN_INLINE pitches pitches_of(const image_desc* d) {
-    const i4 p = load4i(&d->row_pitch);
-    return {ibroadcast<0>(p), ibroadcast<2>(p)};
-}
-
-// Per-lane byte offsets from data, ready for single loads. A voxel's offset
-// is column_offsets(i) + pitch_offsets(j, row) + pitch_offsets(k, slice).
-TAVN_INLINE lane_offsets to_lane_offsets(off4 o) {
-    lane_offsets l;
-    store(l.at, o);
-    return l;
-}
-
 // An all-ones lane where the index is negative (outside, by the marking of
 // nearest_index and linear_taps under clamp).
 TAVN_INLINE i4 negative(i4 v) { return _mm_srai_epi32(v, 31); }

@@ -33,12 +33,14 @@ TAVN_INLINE pack_t<Transposed> read4_3d_linear(const image_desc* d, f4 x, f4 y, 
     const taps ty = axes.template on<1>(y);
     const taps tz = axes.template on<2>(z);
 
-    const pitches p = pitches_of(d);
-    const off4 ox[2] = {column_offsets(tx.i0), column_offsets(tx.i1)};
-    const off4 oy[2] = {pitch_offsets(ty.i0, p.row), pitch_offsets(ty.i1, p.row)};
-    const off4 oz[2] = {pitch_offsets(tz.i0, p.slice), pitch_offsets(tz.i1, p.slice)};
-    const off4 oyz[4] = {add(oy[0], oz[0]), add(oy[1], oz[0]), add(oy[0], oz[1]), add(oy[1], oz[1])};
-    const auto offsets = [&](int b) { return to_lane_offsets(add(ox[b & 1], oyz[b >> 1])); };
+    // voxel offsets: columns, rows and slices of the two taps of each axis
+    const i4 row = pitch_lanes<0>(d), slice = pitch_lanes<2>(d);
+    const ptr4 ox[2] = {ptr4_times4(tx.i0), ptr4_times4(tx.i1)};
+    const ptr4 oy[2] = {ptr4_umul(ty.i0, row), ptr4_umul(ty.i1, row)};
+    const ptr4 oz[2] = {ptr4_umul(tz.i0, slice), ptr4_umul(tz.i1, slice)};
+    const ptr4 oyz[4] = {ptr4_add(oy[0], oz[0]), ptr4_add(oy[1], oz[0]), ptr4_add(oy[0], oz[1]),
+                         ptr4_add(oy[1], oz[1])};
+    const auto offsets = [&](int b) { return offsets_from(ptr4_add(ox[b & 1], oyz[b >> 1])); };
 
     tap_planes r;
     if constexpr (addr == clamp) {

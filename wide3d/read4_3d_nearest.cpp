@@ -15,9 +15,7 @@ TAVN_INLINE pack_t<Transposed> read4_3d_nearest(const image_desc* d, f4 x, f4 y,
     const i4 i = nearest_index<s::addr, s::normalized>(x, broadcast<0>(size));
     const i4 j = nearest_index<s::addr, s::normalized>(y, broadcast<1>(size));
     const i4 k = nearest_index<s::addr, s::normalized>(z, broadcast<2>(size));
-    const pitches p = pitches_of(d);
-    const lane_offsets o =
-        to_lane_offsets(add(column_offsets(i), add(pitch_offsets(j, p.row), pitch_offsets(k, p.slice))));
+    const lane_offsets o = offsets_of(d, i, j, k);
 
     if constexpr (s::addr == clamp) {
         // border_mask: a lane with an outside axis reads nothing

@@ -88,7 +88,7 @@ TAVN_INLINE void diagonal_case(const span_args& a, const entry_values& e, const 
     }
     // direct run: the front tap past the image on neither axis
     if (n < a.groups && ahead_inside()) {
-        const uintptr_t pitch = static_cast<uintptr_t>(d->row_pitch);
+        const uintptr_t pitch = static_cast<uintptr_t>(row_pitch_of(d));
         const uintptr_t p = reinterpret_cast<uintptr_t>(at_column(row_address(d, Y), X));
         const uintptr_t stride = static_cast<uintptr_t>(static_cast<intptr_t>(e.dy)) * pitch +
                                  static_cast<uintptr_t>(4 * static_cast<intptr_t>(e.dx));

@@ -102,7 +102,7 @@ TAVN_INLINE void fixed_row_run(const output<T>& out, uintptr_t& n, uintptr_t gro
     // the outputs may alias nothing the loop reads: fours and the last
     // column are read once
     const f4 fours = load4(span::consts(d) + TAVN_CONST_FOURS);
-    const int32_t last = d->max_index[0];
+    const int32_t last = max_index_of<0>(d);
     while (n < groups && fixed_row_classify(x, h, W, M).inside == 15) {
         fixed_row_group<T, TwoRows, ZeroSkip>(out, n, x, top, bottom, fy, last);
         t = add(t, fours);
@@ -117,14 +117,14 @@ template <bool T>
 TAVN_INLINE bool fixed_row_path(const span_args& a, const entry_values& e, const output<T>& out) {
     const image_desc* d = a.d;
     if (!(_mm_cvtss_f32(span::spread<1>(a.step)) == 0.0f)) return false;
-    if (e.i0y < 0 || static_cast<int64_t>(e.i0y) + e.ny > d->max_index[1]) return false;
+    if (e.i0y < 0 || static_cast<int64_t>(e.i0y) + e.ny > max_index_of<1>(d)) return false;
 
     const f4 ox = span::spread<0>(a.origin), sx = span::spread<0>(a.step), oy4 = span::spread<1>(a.origin);
     const f4 h = load4(span::consts(d) + TAVN_CONST_HALVES);
     const f4 W = span::spread<0>(desc_size(d));
-    const f4 M = _mm_set1_ps(static_cast<float>(d->max_index[0]));
+    const f4 M = _mm_set1_ps(static_cast<float>(max_index_of<0>(d)));
     const uintptr_t top = row_address(d, e.i0y);
-    const uintptr_t bottom = top + static_cast<uintptr_t>(d->row_pitch);
+    const uintptr_t bottom = top + static_cast<uintptr_t>(row_pitch_of(d));
     const bool decreasing = !(_mm_cvtss_f32(sx) >= 0.0f);  // NaN counts as decreasing
     const bool two_rows = e.ny != 0;
 

@@ -76,8 +76,8 @@ TAVN_INLINE int32_t read_span(const image_desc* d, int32_t start, uintptr_t coun
     e.ny = -lane<1>(next);
     e.fx = span::spread<0>(frac0);
     e.fy = span::spread<1>(frac0);
-    e.W = wadd(d->max_index[0], 1);
-    e.H = wadd(d->max_index[1], 1);
+    e.W = wadd(max_index_of<0>(d), 1);
+    e.H = wadd(max_index_of<1>(d), 1);
 
     if (pass == 2 && fixed_row_path(a, e, out)) return 0;
     if (pass == 3 && admitted(a, e, v)) {

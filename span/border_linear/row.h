@@ -173,7 +173,7 @@ TAVN_INLINE void row_path(const span_args& a, const entry_values& e, const outpu
 
     const int32_t dx = e.dx, W = e.W, step4 = wmul(4, dx);
     const int32_t top_row = e.i0y;
-    const auto row_inside = [&](int32_t j) { return j >= 0 && j <= d->max_index[1]; };
+    const auto row_inside = [&](int32_t j) { return j >= 0 && j <= max_index_of<1>(d); };
     row_pair rows;
     if (!e.ny) {
         rows = row_inside(top_row) ? top_only : no_row;
@@ -184,7 +184,7 @@ TAVN_INLINE void row_path(const span_args& a, const entry_values& e, const outpu
     // the transposed A plane of a loop that blends right taps comes from
     // the host's ones where the R plane is formed without colours
     const f4 one = (T && e.nx && dx != 1 && dx != -1) ? load4(span::consts(d) + TAVN_CONST_ONES) : f4_splat(1.0f);
-    const uintptr_t pitch = static_cast<uintptr_t>(d->row_pitch);
+    const uintptr_t pitch = static_cast<uintptr_t>(row_pitch_of(d));
     const uintptr_t top = row_address(d, top_row);
 
     // base: lane 0's left tap of group n; lo and hi: the group's smallest

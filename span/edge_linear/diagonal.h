@@ -52,7 +52,7 @@ __attribute__((noinline)) uintptr_t diagonal_direct(const diagonal_run<T> run, u
 template <bool T>
 void diagonal_span(const span_args<T> s, int32_t dx, int32_t dy, int32_t i0x, int32_t i0y, float fx, float fy) {
     const image_desc* d = s.d;
-    const int64_t W = static_cast<int64_t>(d->max_index[0]) + 1, H = static_cast<int64_t>(d->max_index[1]) + 1;
+    const int64_t W = static_cast<int64_t>(max_index_of<0>(d)) + 1, H = static_cast<int64_t>(max_index_of<1>(d)) + 1;
     const int64_t ex = fx != 0.0f, ey = fy != 0.0f;
     const int64_t x0 = i0x + static_cast<int64_t>(dx) * s.start, y0 = i0y + static_cast<int64_t>(dy) * s.start;
     const int64_t dx4 = 4 * static_cast<int64_t>(dx), dy4 = 4 * static_cast<int64_t>(dy);
@@ -88,7 +88,7 @@ void diagonal_span(const span_args<T> s, int32_t dx, int32_t dy, int32_t i0x, in
                                   dy > 0 ? H - dy3 - ey : -dy3,
                                   dx >= 0,
                                   dy > 0};
-        const uintptr_t p = reinterpret_cast<uintptr_t>(d->data) + scaled(yg, pitch) + scaled(xg, 4);
+        const uintptr_t p = data_of(d) + scaled(yg, pitch) + scaled(xg, 4);
         if (ex)
             g = ey ? diagonal_direct<T, true, true>(run, g, p, xg, yg)
                    : diagonal_direct<T, true, false>(run, g, p, xg, yg);

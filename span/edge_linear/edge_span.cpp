@@ -43,7 +43,7 @@ int32_t edge_span(const image_desc* d, int32_t start, uintptr_t count, output<T>
     const float fx = lane0(w), fy = lane1(w);
     const bool zero_y_step = lane1(step) == 0.0f;
     if (!(integral & 1)) {
-        if (zero_y_step && lane<1>(i0) >= 0 && lane<1>(i1) <= d->max_index[1])
+        if (zero_y_step && lane<1>(i0) >= 0 && lane<1>(i1) <= max_index_of<1>(d))
             fixed_row_span(s, lane<1>(i0), fy);
         else
             gather_span(s);

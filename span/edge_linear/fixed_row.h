@@ -88,7 +88,7 @@ void fixed_row_span(const span_args<T> s, int32_t r, float fy) {
                            f4_splat(fy),
                            ones_of(d),
                            load4(span::consts(d) + TAVN_CONST_HALVES),
-                           f4_splat(float_at_most(d->max_index[0])),
+                           f4_splat(float_at_most(max_index_of<0>(d))),
                            span::spread<0>(s.o),
                            span::spread<0>(s.step),
                            load4(span::consts(d) + TAVN_CONST_FOURS)};

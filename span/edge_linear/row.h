@@ -162,8 +162,8 @@ template <bool T>
 uintptr_t row_direct(const span_args<T> s, uintptr_t g, const int64_t c, const int32_t dx, const float fx,
                      const int32_t r, const float fy) {
     const image_desc* d = s.d;
-    const int64_t W = static_cast<int64_t>(d->max_index[0]) + 1;
-    const int32_t last_row = d->max_index[1];
+    const int64_t W = static_cast<int64_t>(max_index_of<0>(d)) + 1;
+    const int32_t last_row = max_index_of<1>(d);
     const bool f = fx != 0.0f;
     const int64_t span3 = 3 * static_cast<int64_t>(dx);
     direct_rows rows;
@@ -206,7 +206,7 @@ void row_span(const span_args<T> s, int32_t dx, int32_t i0x, float fx, int32_t r
         constant_groups(s, 0, s.groups, edge_color(s, s.o, span::spread<1>(s.o)));
         return;
     }
-    const int64_t W = static_cast<int64_t>(d->max_index[0]) + 1;
+    const int64_t W = static_cast<int64_t>(max_index_of<0>(d)) + 1;
     const bool f = fx != 0.0f;
     const int64_t step = 4 * static_cast<int64_t>(dx), span3 = 3 * static_cast<int64_t>(dx);
     const int64_t c0 = i0x + static_cast<int64_t>(dx) * s.start;

@@ -85,7 +85,7 @@ TAVN_INLINE f4 load_singles(const float* p0, const float* p1, const float* p2, c
 // Byte address arithmetic modulo the pointer width: exact for any pixel of
 // an image whose pitches stay below 2^32.
 TAVN_INLINE const float* at_bytes(uintptr_t base, uintptr_t off) { return reinterpret_cast<const float*>(base + off); }
-TAVN_INLINE uintptr_t pitch_of(const image_desc* d) { return static_cast<uintptr_t>(d->row_pitch); }
+TAVN_INLINE uintptr_t pitch_of(const image_desc* d) { return static_cast<uintptr_t>(row_pitch_of(d)); }
 TAVN_INLINE uintptr_t scaled(int64_t v, uintptr_t unit) {
     return static_cast<uintptr_t>(static_cast<intptr_t>(v)) * unit;
 }
