@@ -27,6 +27,7 @@ TAVN_INLINE f4 as_f4(i4 v) { return _mm_castsi128_ps(v); }
 TAVN_INLINE i4 as_i4(f4 v) { return _mm_castps_si128(v); }
 
 // The public vector types and the intrinsic ones hold the same bits.
+TAVN_INLINE f4 to_f4(tavn_float4 v) { return reinterpret_cast<f4>(v); }
 TAVN_INLINE i4 to_i4(tavn_int4 v) { return reinterpret_cast<i4>(v); }
 TAVN_INLINE i4 to_i4(tavn_uint4 v) { return reinterpret_cast<i4>(v); }
 TAVN_INLINE tavn_int4 to_int4(i4 v) { return reinterpret_cast<tavn_int4>(v); }
@@ -133,6 +134,10 @@ TAVN_INLINE int32_t lane(i4 v) {
 template <int K>
 TAVN_INLINE f4 broadcast(f4 v) {
     return _mm_shuffle_ps(v, v, _MM_SHUFFLE(K, K, K, K));
+}
+template <int K>
+TAVN_INLINE float lane(f4 v) {
+    return _mm_cvtss_f32(broadcast<K>(v));
 }
 
 // Lane idx[k] of v in lane k (idx[k] in 0..3): one instruction where the

@@ -67,7 +67,7 @@ TAVN_INLINE int at_or_above_zero(f4 x) { return mask_bits(le(f4_zero(), x)); }
 // round; at most `remaining` groups and `columns` (the groups the row still
 // holds from the run's column).
 TAVN_INLINE uintptr_t exact_run(f4 t, f4 x, f4 ox, f4 W, uintptr_t remaining, int32_t columns) {
-    const float t0 = _mm_cvtss_f32(t), t3 = _mm_cvtss_f32(broadcast<3>(t));
+    const float t0 = _mm_cvtss_f32(t), t3 = lane<3>(t);
     constexpr float limit = 16777216.0f;
     if (!(t0 >= -limit && t3 <= limit)) return 0;
     const int32_t last = static_cast<int32_t>(t3);
@@ -80,7 +80,7 @@ TAVN_INLINE uintptr_t exact_run(f4 t, f4 x, f4 ox, f4 W, uintptr_t remaining, in
     const float o = _mm_cvtss_f32(ox), w = _mm_cvtss_f32(W);
     // lane 3 of the group j past the current one lies below W
     const auto below = [&](uintptr_t j) { return o + static_cast<float>(last + 4 * static_cast<int32_t>(j)) < w; };
-    const float ahead = (w - _mm_cvtss_f32(broadcast<3>(x))) * 0.25f;
+    const float ahead = (w - lane<3>(x)) * 0.25f;
     uintptr_t j = ahead >= static_cast<float>(cap - 1) ? cap - 1 : static_cast<uintptr_t>(ahead > 0.0f ? ahead : 0.0f);
     while (j > 0 && !below(j)) --j;
     while (j + 1 < cap && below(j + 1)) ++j;
@@ -201,8 +201,8 @@ TAVN_INLINE int32_t border_nearest_span(const image_desc* d, int32_t start, uint
                                         tavn_float4 origin, tavn_float4 step) {
     constexpr bool norm = sampler<Bits>::normalized;
     const uintptr_t groups = group_count(count);
-    const f4 o = reinterpret_cast<f4>(origin), s = reinterpret_cast<f4>(step);
-    const f4 ox = spread<0>(o), oy = spread<1>(o), dx = spread<0>(s), dy = spread<1>(s);
+    const f4 o = to_f4(origin), s = to_f4(step);
+    const f4 ox = broadcast<0>(o), oy = broadcast<1>(o), dx = broadcast<0>(s), dy = broadcast<1>(s);
     const f4 size = desc_size(d);
     const f4 W = broadcast<0>(size), H = broadcast<1>(size);
     f4 t = first_sample_index(d, start);

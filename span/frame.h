@@ -44,12 +44,6 @@ TAVN_INLINE f4 first_sample_index(const image_desc* d, int32_t start) { return g
 // The next group's indices: fours read anew through the descriptor.
 TAVN_INLINE f4 next_sample_index(const image_desc* d, f4 t) { return add(t, load4(consts(d) + TAVN_CONST_FOURS)); }
 
-// Lane 0 or 1 of a vector in every lane.
-template <int K>
-TAVN_INLINE f4 spread(f4 v) {
-    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(K, K, K, K));
-}
-
 // The positions of one group along one axis: o + d * t, product rounded
 // before the sum.
 TAVN_INLINE f4 position(f4 o, f4 d, f4 t) { return add(o, mul(d, t)); }
@@ -102,7 +96,7 @@ struct output<true> {
     TAVN_INLINE void store_opaque(uintptr_t k, f4 pr, f4 pa) const { store_planes(k, pr, f4_zero(), f4_zero(), pa); }
     // the same colour (R, G, B, A) in the four lanes of group k
     TAVN_INLINE void store_color(uintptr_t k, f4 color) const {
-        store_planes(k, spread<0>(color), spread<1>(color), _mm_shuffle_ps(color, color, 0xAA),
+        store_planes(k, broadcast<0>(color), broadcast<1>(color), _mm_shuffle_ps(color, color, 0xAA),
                      _mm_shuffle_ps(color, color, 0xFF));
     }
 };

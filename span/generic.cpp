@@ -13,8 +13,8 @@ TAVN_INLINE int32_t generic_span(const image_desc* d, int32_t start, uintptr_t c
                                  tavn_float4 origin, tavn_float4 step) {
     const uintptr_t groups = group_count(count);
     if (groups == 0) return 0;
-    const f4 o = reinterpret_cast<f4>(origin), s = reinterpret_cast<f4>(step);
-    const f4 ox = spread<0>(o), oy = spread<1>(o), dx = spread<0>(s), dy = spread<1>(s);
+    const f4 o = to_f4(origin), s = to_f4(step);
+    const f4 ox = broadcast<0>(o), oy = broadcast<1>(o), dx = broadcast<0>(s), dy = broadcast<1>(s);
     f4 t = first_sample_index(d, start);
     for (uintptr_t g = 0; g < groups; ++g) {
         const f4 x = position(ox, dx, t), y = position(oy, dy, t);

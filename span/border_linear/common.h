@@ -78,8 +78,8 @@ TAVN_INLINE void store_edge(const output<T>& out, uintptr_t g, const image_desc*
 template <bool T>
 TAVN_INLINE void store_edge_at(const output<T>& out, uintptr_t g, const span_args& a) {
     const f4 t = span::group_sample_index(a.d, a.start, g);
-    store_edge(out, g, a.d, span::position(span::spread<0>(a.origin), span::spread<0>(a.step), t),
-               span::position(span::spread<1>(a.origin), span::spread<1>(a.step), t));
+    store_edge(out, g, a.d, span::position(broadcast<0>(a.origin), broadcast<0>(a.step), t),
+               span::position(broadcast<1>(a.origin), broadcast<1>(a.step), t));
 }
 
 }  // namespace tavn::TAVN_NS::border_linear

@@ -116,12 +116,12 @@ TAVN_INLINE void fixed_row_run(const output<T>& out, uintptr_t& n, uintptr_t gro
 template <bool T>
 TAVN_INLINE bool fixed_row_path(const span_args& a, const entry_values& e, const output<T>& out) {
     const image_desc* d = a.d;
-    if (!(_mm_cvtss_f32(span::spread<1>(a.step)) == 0.0f)) return false;
+    if (!(lane<1>(a.step) == 0.0f)) return false;
     if (e.i0y < 0 || static_cast<int64_t>(e.i0y) + e.ny > max_index_of<1>(d)) return false;
 
-    const f4 ox = span::spread<0>(a.origin), sx = span::spread<0>(a.step), oy4 = span::spread<1>(a.origin);
+    const f4 ox = broadcast<0>(a.origin), sx = broadcast<0>(a.step), oy4 = broadcast<1>(a.origin);
     const f4 h = load4(span::consts(d) + TAVN_CONST_HALVES);
-    const f4 W = span::spread<0>(desc_size(d));
+    const f4 W = broadcast<0>(desc_size(d));
     const f4 M = _mm_set1_ps(static_cast<float>(max_index_of<0>(d)));
     const uintptr_t top = row_address(d, e.i0y);
     const uintptr_t bottom = top + static_cast<uintptr_t>(row_pitch_of(d));

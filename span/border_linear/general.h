@@ -78,8 +78,8 @@ TAVN_INLINE void general_store(const output<T>& out, uintptr_t n, const image_de
 template <bool T>
 TAVN_INLINE void general_path(const span_args& a, const output<T>& out) {
     const image_desc* d = a.d;
-    const f4 ox = span::spread<0>(a.origin), oy = span::spread<1>(a.origin);
-    const f4 sx = span::spread<0>(a.step), sy = span::spread<1>(a.step);
+    const f4 ox = broadcast<0>(a.origin), oy = broadcast<1>(a.origin);
+    const f4 sx = broadcast<0>(a.step), sy = broadcast<1>(a.step);
     const i4 M = desc_max_index(d);
     const i4 Mx = ibroadcast<0>(M), My = ibroadcast<1>(M);
     f4 t = span::first_sample_index(d, a.start);

@@ -31,7 +31,7 @@ TAVN_INLINE bool admitted(const span_args& a, const entry_values& e, f4 v) {
 template <int Bits, bool T>
 TAVN_INLINE int32_t read_span(const image_desc* d, int32_t start, uintptr_t count, const output<T>& out,
                               tavn_float4 origin_in, tavn_float4 step_in) {
-    const f4 origin = reinterpret_cast<f4>(origin_in), step = reinterpret_cast<f4>(step_in);
+    const f4 origin = to_f4(origin_in), step = to_f4(step_in);
     const char* cv = span::consts(d);
     const span_args a{d, start, span::group_count(count), origin, step};
 
@@ -74,8 +74,8 @@ TAVN_INLINE int32_t read_span(const image_desc* d, int32_t start, uintptr_t coun
     e.i0y = lane<1>(i0);
     e.nx = -lane<0>(next);
     e.ny = -lane<1>(next);
-    e.fx = span::spread<0>(frac0);
-    e.fy = span::spread<1>(frac0);
+    e.fx = broadcast<0>(frac0);
+    e.fy = broadcast<1>(frac0);
     e.W = wadd(max_index_of<0>(d), 1);
     e.H = wadd(max_index_of<1>(d), 1);
 

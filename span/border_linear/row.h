@@ -162,7 +162,7 @@ TAVN_INLINE void row_path(const span_args& a, const entry_values& e, const outpu
         // one colour: the one-pixel read at the origin
         f4 q;
         if constexpr (T) {
-            q = reinterpret_cast<f4>(TAVN_SAMPLER_FN(read_2d_ff, unnormalized, linear, clamp, _transposed)(
+            q = to_f4(TAVN_SAMPLER_FN(read_2d_ff, unnormalized, linear, clamp, _transposed)(
                 d, reinterpret_cast<tavn_float4>(a.origin)));
         } else {
             q = bilinear_read_2d<17>(d, a.origin);

@@ -17,7 +17,7 @@ template <int Bits, bool T>
 int32_t edge_span(const image_desc* d, int32_t start, uintptr_t count, output<T> out, tavn_float4 origin,
                   tavn_float4 step_in) {
     static_assert(Bits == 18, "the unnormalized linear clamp-to-edge sampler");
-    const f4 step = from_pub(step_in);
+    const f4 step = to_f4(step_in);
     const char* cv = span::consts(d);
     const f4 halves = load4(cv + TAVN_CONST_HALVES);
 
@@ -25,7 +25,7 @@ int32_t edge_span(const image_desc* d, int32_t start, uintptr_t count, output<T>
     const i4 n = vtrunc(vrint(step));
     const int whole = mask_bits(eq(to_float(n), step));
     // origin_limit: a NaN lane becomes the cap too
-    const f4 o = vmin(from_pub(origin), f4_splat(1073741824.0f));
+    const f4 o = vmin(to_f4(origin), f4_splat(1073741824.0f));
     const f4 u = sub(o, halves), fl = vfloor(u), w = sub(u, fl);
     // integral_step: the origin's weight stays below 1 by more than the drift
     // of the span's last index
@@ -40,8 +40,8 @@ int32_t edge_span(const image_desc* d, int32_t start, uintptr_t count, output<T>
     }
     const i4 i0 = vtrunc(fl);
     const i4 i1 = isub(i0, as_i4(neq(w, f4_zero())));
-    const float fx = lane0(w), fy = lane1(w);
-    const bool zero_y_step = lane1(step) == 0.0f;
+    const float fx = lane<0>(w), fy = lane<1>(w);
+    const bool zero_y_step = lane<1>(step) == 0.0f;
     if (!(integral & 1)) {
         if (zero_y_step && lane<1>(i0) >= 0 && lane<1>(i1) <= max_index_of<1>(d))
             fixed_row_span(s, lane<1>(i0), fy);
@@ -53,12 +53,12 @@ int32_t edge_span(const image_desc* d, int32_t start, uintptr_t count, output<T>
     const int32_t ex = fx != 0.0f, ey = fy != 0.0f;
     // taps beyond int32 would wrap the column and row tests
     if (zero_y_step) {
-        if (dx == 0 || taps_in_int32(lane0(fl), dx, ex, start, s.groups))
+        if (dx == 0 || taps_in_int32(lane<0>(fl), dx, ex, start, s.groups))
             row_span(s, dx, lane<0>(i0), fx, lane<1>(i0), fy);
         else
             gather_span(s);
     } else {
-        if (taps_in_int32(lane0(fl), dx, ex, start, s.groups) && taps_in_int32(lane1(fl), dy, ey, start, s.groups))
+        if (taps_in_int32(lane<0>(fl), dx, ex, start, s.groups) && taps_in_int32(lane<1>(fl), dy, ey, start, s.groups))
             diagonal_span(s, dx, dy, lane<0>(i0), lane<1>(i0), fx, fy);
         else
             gather_span(s);

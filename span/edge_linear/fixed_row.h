@@ -89,12 +89,12 @@ void fixed_row_span(const span_args<T> s, int32_t r, float fy) {
                            ones_of(d),
                            load4(span::consts(d) + TAVN_CONST_HALVES),
                            f4_splat(float_at_most(max_index_of<0>(d))),
-                           span::spread<0>(s.o),
-                           span::spread<0>(s.step),
+                           broadcast<0>(s.o),
+                           broadcast<0>(s.step),
                            load4(span::consts(d) + TAVN_CONST_FOURS)};
     // an unordered sign counts as below: a NaN step descends
-    const bool descending = !(lane0(s.step) >= 0.0f);
-    const f4 oy = span::spread<1>(s.o);
+    const bool descending = !(lane<0>(s.step) >= 0.0f);
+    const f4 oy = broadcast<1>(s.o);
     // lanes inside: x >= 0.5 and x - 0.5 <= W - 1, so a NaN lane is outside
     const auto inside = [&](f4 x) {
         return mask_bits(band(ge(x, run.halves), le(sub(x, run.halves), run.last))) == 15;

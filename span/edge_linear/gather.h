@@ -14,8 +14,8 @@ void gather_span(const span_args<T> s) {
     const i4 max_index = desc_max_index(d);
     const f4 sx = broadcast<0>(size), sy = broadcast<1>(size);
     const i4 mx = ibroadcast<0>(max_index), my = ibroadcast<1>(max_index);
-    const f4 ox = span::spread<0>(s.o), oy = span::spread<1>(s.o);
-    const f4 dx = span::spread<0>(s.step), dy = span::spread<1>(s.step);
+    const f4 ox = broadcast<0>(s.o), oy = broadcast<1>(s.o);
+    const f4 dx = broadcast<0>(s.step), dy = broadcast<1>(s.step);
     const f4 ones = ones_of(d);
     f4 t = span::first_sample_index(d, s.start);
     for (uintptr_t g = 0; g < s.groups; ++g) {

@@ -203,14 +203,14 @@ void row_span(const span_args<T> s, int32_t dx, int32_t i0x, float fx, int32_t r
     const image_desc* d = s.d;
     if (dx == 0) {
         // every sample at o
-        constant_groups(s, 0, s.groups, edge_color(s, s.o, span::spread<1>(s.o)));
+        constant_groups(s, 0, s.groups, edge_color(s, s.o, broadcast<1>(s.o)));
         return;
     }
     const int64_t W = static_cast<int64_t>(max_index_of<0>(d)) + 1;
     const bool f = fx != 0.0f;
     const int64_t step = 4 * static_cast<int64_t>(dx), span3 = 3 * static_cast<int64_t>(dx);
     const int64_t c0 = i0x + static_cast<int64_t>(dx) * s.start;
-    const f4 ox = span::spread<0>(s.o), oy = span::spread<1>(s.o), sx = span::spread<0>(s.step);
+    const f4 ox = broadcast<0>(s.o), oy = broadcast<1>(s.o), sx = broadcast<0>(s.step);
     const auto c_of = [&](uintptr_t g) { return c0 + step * static_cast<int64_t>(g); };
     const auto color_at = [&](uintptr_t g) {
         return edge_color(s, span::position(ox, sx, span::group_sample_index(s.d, s.start, g)), oy);

@@ -15,11 +15,6 @@ namespace tavn::TAVN_NS::edge_linear {
 
 using span::output;
 
-TAVN_INLINE f4 from_pub(tavn_float4 v) { return reinterpret_cast<f4>(v); }
-
-TAVN_INLINE float lane0(f4 v) { return _mm_cvtss_f32(v); }
-TAVN_INLINE float lane1(f4 v) { return _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1))); }
-
 // One span: the limited origin o and everything the paths take from the call.
 template <bool T>
 struct span_args {
@@ -41,8 +36,8 @@ TAVN_INLINE void edge_group(const span_args<T>& s, uintptr_t g, f4 x, f4 y) {
 template <bool T>
 TAVN_INLINE void edge_group_at(const span_args<T>& s, uintptr_t g, bool zero_y_step) {
     const f4 t = span::group_sample_index(s.d, s.start, g);
-    const f4 x = span::position(span::spread<0>(s.o), span::spread<0>(s.step), t);
-    const f4 y = zero_y_step ? span::spread<1>(s.o) : span::position(span::spread<1>(s.o), span::spread<1>(s.step), t);
+    const f4 x = span::position(broadcast<0>(s.o), broadcast<0>(s.step), t);
+    const f4 y = zero_y_step ? broadcast<1>(s.o) : span::position(broadcast<1>(s.o), broadcast<1>(s.step), t);
     edge_group(s, g, x, y);
 }
 
@@ -52,9 +47,9 @@ template <bool T>
 TAVN_INLINE f4 edge_color(const span_args<T>& s, f4 px, f4 py) {
     const f4 coord = _mm_shuffle_ps(_mm_unpacklo_ps(px, py), s.o, _MM_SHUFFLE(3, 2, 1, 0));
     if constexpr (T)
-        return from_pub(TAVN_SAMPLER_FN(read_2d_ff, unnormalized, linear, clamp_edge, _transposed)(s.d, pub(coord)));
+        return to_f4(TAVN_SAMPLER_FN(read_2d_ff, unnormalized, linear, clamp_edge, _transposed)(s.d, pub(coord)));
     else
-        return from_pub(TAVN_FN(__read_2d_ff_unnormalized_linear_clamp_edge)(s.d, pub(coord)));
+        return to_f4(TAVN_FN(__read_2d_ff_unnormalized_linear_clamp_edge)(s.d, pub(coord)));
 }
 
 // A run of constant_groups: groups [g, end) in one colour.
