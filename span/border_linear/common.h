@@ -40,7 +40,7 @@ struct entry_values {
 // width, so the 32-bit build uses the pitch's low half).
 TAVN_INLINE uintptr_t row_address(const image_desc* d, int32_t y) { return step_by(data_of(d), row_pitch_of(d), y); }
 TAVN_INLINE const float* at_column(uintptr_t row, int32_t x) {
-    return reinterpret_cast<const float*>(row + static_cast<uintptr_t>(static_cast<intptr_t>(x)) * 4u);
+    return reinterpret_cast<const float*>(column_of(row, x));
 }
 
 // Two adjacent pixels in the low lanes.

@@ -81,9 +81,7 @@ TAVN_INLINE f4 load_singles(const float* p0, const float* p1, const float* p2, c
 // an image whose pitches stay below 2^32.
 TAVN_INLINE const float* at_bytes(uintptr_t base, uintptr_t off) { return reinterpret_cast<const float*>(base + off); }
 TAVN_INLINE uintptr_t pitch_of(const image_desc* d) { return static_cast<uintptr_t>(row_pitch_of(d)); }
-TAVN_INLINE uintptr_t scaled(int64_t v, uintptr_t unit) {
-    return static_cast<uintptr_t>(static_cast<intptr_t>(v)) * unit;
-}
+TAVN_INLINE uintptr_t scaled(int64_t v, uintptr_t unit) { return pitch_offset(static_cast<intptr_t>(v), unit); }
 
 // Whether every tap i0 + d * k (and its next tap, e = 1) of the span's
 // 4 * groups samples, and every sample index k, is an int32: the whole-number
