@@ -60,6 +60,12 @@ struct taps {
 // taps are the negative ones. Under the repeating modes a NaN or infinite
 // coordinate has no taps; they are kept at 0 so that nothing outside the
 // image is read.
+//
+// Under clamp_none a kernel may sample anywhere in [0, S), where the first
+// tap of [0, 0.5) and the second of (S - 0.5, S) would fall one pixel
+// outside: both taps are held to 0 .. M, the weight left as it is. Inside
+// [0.5, S - 0.5] that changes nothing; at any other coordinate (NaN and
+// infinities too) it keeps the reads on the image.
 template <int Addr, bool Norm>
 TAVN_INLINE taps linear_taps(f4 s, f4 S, i4 M) {
     const f4 zero = f4_zero();
@@ -79,6 +85,15 @@ TAVN_INLINE taps linear_taps(f4 s, f4 S, i4 M) {
     f4 fl = vfloor(u);
     taps t;
     t.w = sub(u, fl);
+    if constexpr (Addr == clamp_none) {
+        // Limiting u and its floor to [0, M] holds both taps there (the
+        // floor of the limited u is the limited floor); a NaN takes 0.
+        const f4 top = to_float(M);
+        const f4 fl_in = vmin(vmax(fl, zero), top), u_in = vmin(vmax(u, zero), top);
+        t.i0 = vtrunc(fl_in);
+        t.i1 = isub(t.i0, as_i4(neq(fl_in, u_in)));
+        return t;
+    }
     t.i0 = vtrunc(fl);
     t.i1 = isub(t.i0, as_i4(neq(fl, u)));  // next_tap: +1 unless the weight is zero
     if constexpr (Addr == clamp) {

@@ -1,7 +1,7 @@
-// Two facts the README tells hosts, measured through the tables: whether a
-// clamp_none coordinate stays inside the image depends on the caller's
-// rounding mode, and with denormals-are-zero set a negative subnormal
-// coordinate is no longer outside the image under clamp.
+// Two facts the README tells hosts, measured through the tables: a
+// clamp_none coordinate that the caller's rounding mode scales past the last
+// pixel centre still reads inside the image, and with denormals-are-zero set
+// a negative subnormal coordinate is no longer outside the image under clamp.
 #include <xmmintrin.h>
 
 #include <cfenv>
@@ -24,10 +24,10 @@ tavn_float4 read_ff(level l, int bits, const image_desc& d, float x, float y) {
 }
 
 // A normalized y of 0.978260875 on 23 rows scales to 22.5 when rounding to
-// nearest (row 22 alone), but above it when rounding upward, so the bilinear
-// clamp_none read blends in row 23, one past the last row. The image holds a
-// 24th row (NaN) that the descriptor leaves out.
-TEST_P(HostNotes, ClampNoneStaysInsideOnlyUnderTheCallersRounding) {
+// nearest (row 22 alone), but above it when rounding upward, where the
+// second tap is row 23, one past the last row; the tap is held to row 22.
+// The image holds a 24th row (NaN) that the descriptor leaves out.
+TEST_P(HostNotes, ClampNoneStaysInsideUnderEveryRounding) {
     const level l = GetParam();
     image img(1, 24, 1, guard::after);
     for (int y = 0; y < 23; ++y) img.set(0, y, 0, 1.0f + y);
@@ -42,7 +42,7 @@ TEST_P(HostNotes, ClampNoneStaysInsideOnlyUnderTheCallersRounding) {
     const tavn_float4 upward = read_ff(l, bits, d, 0.5f, y);
     std::fesetround(FE_TONEAREST);
     EXPECT_EQ(bits_of(nearest[0]), bits_of(23.0f)) << "row 22 alone";
-    EXPECT_TRUE(std::isnan(upward[0])) << "row 23 blended in: " << upward[0];
+    EXPECT_EQ(bits_of(upward[0]), bits_of(23.0f)) << "row 22 alone: " << upward[0];
 }
 
 // Under nearest clamp a negative subnormal x is outside (border colour); with

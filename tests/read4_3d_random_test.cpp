@@ -216,7 +216,7 @@ TEST_P(Read4_3D, ReadsOnlyItsDescriptorFields) {
             bare.max_index[3] = INT32_MIN;
             const bool linear = read4_3d::blends(bits), norm = normalized(bits);
             const bool size_read = !linear || norm || addr_of(bits) == ref::clamp_edge;
-            const bool max_read = linear && addr_of(bits) != ref::clamp_none;
+            const bool max_read = linear;  // linear clamp_none holds its taps to the image
             for (int a = 0; a < 3; ++a) {
                 if (!size_read) bare.size[a] = nan_;
                 if (!max_read) bare.max_index[a] = a == 1 ? -1 : INT32_MAX;

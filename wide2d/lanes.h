@@ -30,14 +30,13 @@ TAVN_INLINE i4 lane_index_of(const image_desc* d) { return load4i(desc_const_vec
 TAVN_INLINE const float* run_base(const image_desc* d, i4 i, i4 j) { return pixel_at(d, lane<0>(i), lane<0>(j)); }
 
 // The linear taps of each axis of a four-wide read. Unnormalized
-// clamp_none and clamp leave size unread, clamp_none max_index.
+// clamp_none and clamp leave size unread.
 template <int Addr, bool Normalized>
 struct linear_axes {
     f4 size;
     i4 max_index;
     TAVN_INLINE explicit linear_axes(const image_desc* d)
-        : size((Normalized || Addr == clamp_edge) ? desc_size(d) : f4_zero()),
-          max_index(Addr != clamp_none ? desc_max_index(d) : i4_zero()) {}
+        : size((Normalized || Addr == clamp_edge) ? desc_size(d) : f4_zero()), max_index(desc_max_index(d)) {}
     template <int K>
     TAVN_INLINE taps on(f4 c) const {
         return linear_taps<Addr, Normalized>(c, broadcast<K>(size), ibroadcast<K>(max_index));

@@ -46,8 +46,7 @@ TAVN_INLINE row_taps stride2_row(const float* p) {
     return {_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)), _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))};
 }
 
-// The in-range paths: every tap inside the image (or, under clamp_none,
-// inside by the caller's limits).
+// The in-range paths: every tap inside the image.
 template <int Addr, bool Transposed>
 TAVN_INLINE pack_t<Transposed> in_range(const image_desc* d, const taps& tx, const taps& ty, bool xfz, bool yfz) {
     const f4 one = f4_splat(1.0f);

@@ -103,7 +103,7 @@ color read_trilinear(const image_desc& d, int bits, float x, float y, float z) {
 
 bool clamp_none_inside(bool normalized, float s, float S) {
     const float c = normalized ? s * S : s;
-    return c >= 0.5f && c <= S - 0.5f;
+    return c >= 0.0f && c < S;
 }
 
 }  // namespace ref

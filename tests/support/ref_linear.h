@@ -20,7 +20,8 @@ color read_bilinear_array(const image_desc& d, int bits, float x, float y, float
 color read_linear_1d_array(const image_desc& d, int bits, float x, float layer);
 color read_trilinear(const image_desc& d, int bits, float x, float y, float z);
 
-// The caller's limit of clamp_none on one axis: both taps inside.
+// Where a kernel may sample under clamp_none on one axis: inside the image,
+// [0, S) after scaling.
 bool clamp_none_inside(bool normalized, float s, float S);
 
 }  // namespace ref

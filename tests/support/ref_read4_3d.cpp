@@ -93,8 +93,8 @@ bool read4_3d_callable(const image_desc& d, int bits, float x, float y, float z)
     for (int a = 0; a < 3; ++a) {
         const float u = s.normalized ? c[a] * d.size[a] : c[a];
         // nearest: capped from above only, so nothing at or below -1.0;
-        // linear: both taps inside, u - 0.5 in [0, M]
-        if (s.linear ? !(u >= 0.5f && u <= d.size[a] - 0.5f) : !(u > -1.0f)) return false;
+        // linear: anywhere inside the image, the taps held to it
+        if (s.linear ? !(u >= 0.0f && u < d.size[a]) : !(u > -1.0f)) return false;
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "reference.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -95,6 +96,12 @@ linear_axis linear_taps(int addr, bool normalized, float s, float S, int32_t M) 
     t.i0 = trunc_(fl);
     t.i1 = (fl != u || std::isnan(u)) ? static_cast<int32_t>(static_cast<uint32_t>(t.i0) + 1u) : t.i0;
     switch (addr) {
+        case clamp_none: {  // taps held to the image, a NaN's at pixel 0
+            auto held = [M](double i) { return static_cast<int32_t>(std::min(std::max(i, 0.0), double(M))); };
+            t.i0 = std::isnan(u) ? 0 : held(fl);
+            t.i1 = std::isnan(u) ? 0 : held(fl != u ? double(fl) + 1.0 : double(fl));
+            break;
+        }
         case clamp:
             if (t.i0 > M) t.i0 = -1;
             if (t.i1 > M) t.i1 = -1;

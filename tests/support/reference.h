@@ -33,7 +33,8 @@ struct nearest_axis {
 };
 nearest_axis nearest_index(int addr, bool normalized, float s, float W);
 
-// Per-axis linear taps after the mode's step (clamp: beyond M replaced by -1).
+// Per-axis linear taps after the mode's step (clamp: beyond M replaced by -1;
+// clamp_none: both taps held to 0 .. M, the weight unchanged).
 struct linear_axis {
     int32_t i0, i1;
     float w;

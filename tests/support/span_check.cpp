@@ -53,14 +53,13 @@ read4::lanes positions(const args& a, const float t[4]) {
 
 bool inside_for_clamp_none(const image_desc& d, int bits, const args& a) {
     const float W = d.size[0], H = d.size[1];
-    const bool norm = bits & 8, linear = bits & 16;
+    const bool norm = bits & 8;
     sample_walk w(a.start);
     for (uintptr_t g = 0; g < group_count(a.count); ++g, w.next()) {
         const read4::lanes at = positions(a, w.t);
         for (int k = 0; k < 4; ++k) {
             const float x = norm ? at.x[k] * W : at.x[k], y = norm ? at.y[k] * H : at.y[k];
-            const bool ok = linear ? (x >= 0.5f && x <= W - 0.5f && y >= 0.5f && y <= H - 0.5f)
-                                   : (x >= 0.0f && x < W && y >= 0.0f && y < H);
+            const bool ok = x >= 0.0f && x < W && y >= 0.0f && y < H;
             if (!ok) return false;
         }
     }

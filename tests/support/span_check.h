@@ -48,8 +48,8 @@ struct sample_walk {
 read4::lanes positions(const args& a, const float t[4]);
 
 // Every position of every group, the lanes past count included, lies where
-// a clamp_none read may go: inside the image for nearest, with both taps
-// inside for linear (normalized positions scaled by the sides).
+// a kernel may sample under clamp_none: inside the image (normalized
+// positions scaled by the sides).
 bool inside_for_clamp_none(const image_desc& d, int bits, const args& a);
 
 // Where the output sits.
