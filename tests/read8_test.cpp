@@ -1,7 +1,6 @@
 // Eight-wide reads: each half is the four-wide read of its own lanes, bit
 // for bit, whatever the other half holds; the block is 32-byte aligned and
-// fully written; the fields mirror the four-wide fields. A sampler whose
-// four-wide read is not built yet (null slot) is skipped.
+// fully written; the fields mirror the four-wide fields.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -107,20 +106,20 @@ float coordinate(coords& gen, int b, float W) {
     return normalized ? gen.uniform(-0.9f, W + 2.0f) / W : gen.uniform(-0.9f, W + 2.0f);
 }
 
-// Runs `body` for every served sampler of every level and layout whose
-// four-wide read exists; counts the ones still pending.
+// Runs `body` for every served sampler of both layouts; a missing eight-
+// or four-wide read fails (and is not called).
 template <class F>
-int for_each_built(level l, F body) {
-    int ran = 0;
+void for_each_served(level l, F body) {
     for (const layout& lay : layouts)
         for (int b : served) {
             const tavn_slot f8 = table(l, lay)[lay.field8 + b], f4 = table(l, lay)[lay.field4 + b];
-            EXPECT_NE(f8, nullptr) << tavn_host::level_name(l) << " " << lay.name << " read8 bits " << b;
-            if (!f8 || !f4) continue;
+            if (!f8 || !f4) {
+                ADD_FAILURE() << tavn_host::level_name(l) << " " << lay.name << " bits " << b << ": no "
+                              << (f8 ? "four" : "eight") << "-wide read";
+                continue;
+            }
             body(l, lay, b);
-            ++ran;
         }
-    return ran;
 }
 
 class Read8 : public check::by_level {};
@@ -137,7 +136,7 @@ TEST_P(Read8, HalvesAreTheirFourWideReads) {
     fill_distinct(after);
     fill_distinct(before);
     int failures = 0;
-    const int ran = for_each_built(l, [&](level l, const layout& lay, int b) {
+    for_each_served(l, [&](level l, const layout& lay, int b) {
         for (const image* img : {&after, &before}) {
             const image_desc d = img->desc_2d();
             const float W = d.size[0], H = d.size[1], norm = (b & 8) ? 1.0f : 0.0f;
@@ -182,7 +181,6 @@ TEST_P(Read8, HalvesAreTheirFourWideReads) {
         }
     });
     EXPECT_EQ(failures, 0);
-    if (ran == 0) GTEST_SKIP() << "no four-wide read is built yet";
 }
 
 // Under clamp to border an outside lane is (0, 0, 0, 0), A included, in
@@ -192,7 +190,7 @@ TEST_P(Read8, OutsideLanesAreTransparentBlack) {
     image img(6, 5, 1, guard::after);
     fill_distinct(img);
     const image_desc d = img.desc_2d();
-    const int ran = for_each_built(l, [&](level l, const layout& lay, int b) {
+    for_each_served(l, [&](level l, const layout& lay, int b) {
         if ((b & 7) != 1) return;
         const float n = (b & 8) ? 1.0f / 6.0f : 1.0f, m = (b & 8) ? 1.0f / 5.0f : 1.0f;
         const float x[8] = {1.5f * n, 2.5f * n, 3.5f * n, 4.5f * n, -3.0f * n, 9.0f * n, 2.5f * n, -50.0f * n};
@@ -206,7 +204,6 @@ TEST_P(Read8, OutsideLanesAreTransparentBlack) {
                                       << lane << " channel " << ch;
             }
     });
-    if (ran == 0) GTEST_SKIP() << "no four-wide read is built yet";
 }
 
 // The result block: written through the caller's 32-byte aligned pointer,
@@ -217,7 +214,7 @@ TEST_P(Read8, BlockIsAlignedAndFullyWritten) {
     fill_distinct(img);
     const image_desc d = img.desc_2d();
     const uint32_t untouched = 0x7F800001u;  // a signalling NaN no pixel here holds
-    const int ran = for_each_built(l, [&](level l, const layout& lay, int b) {
+    for_each_served(l, [&](level l, const layout& lay, int b) {
         for (guard side : {guard::after, guard::before}) {
             tavn_host::guarded_bytes mem(128, side);
             ASSERT_EQ(reinterpret_cast<uintptr_t>(mem.data()) % 32, 0u);
@@ -239,7 +236,6 @@ TEST_P(Read8, BlockIsAlignedAndFullyWritten) {
             EXPECT_EQ(split(mem.data(), lay.transposed), two_read4(l, lay, b, d, x, y));
         }
     });
-    if (ran == 0) GTEST_SKIP() << "no four-wide read is built yet";
 }
 
 // The eight-wide fields follow the four-wide fields of the same table: an

@@ -3,9 +3,12 @@
 // conversions and sums follow it), the generic loop's positions, and the
 // nearest clamp-to-border span's row path, per-group path and the runs it
 // must cut short. Every case on every level, both layouts, images against a
-// guard page on either side, outputs plain and fenced.
+// guard page on either side, outputs plain and fenced, and every lane
+// against the plain scalar span reference too. Then the reference's own
+// row-path test, and seeded random spans against the reference.
 #include <cfenv>
 #include <cstdio>
+#include <map>
 #include <random>
 
 #include "levels.h"
@@ -16,8 +19,9 @@ namespace {
 using check::level;
 using span_check::args;
 
-constexpr int B = -1;   // border_color
-constexpr int XY = -1;  // entries name column and row
+constexpr int B = -1;    // border_color
+constexpr int ANY = -2;  // a lane the case leaves open (the reference fixes it)
+constexpr int XY = -1;   // entries name column and row
 constexpr int span_bits[] = {0, 1, 2, 8, 9, 10, 11, 12, 16, 24, 25, 26, 27, 28};
 
 enum layouts { both, interleaved_only, transposed_only };
@@ -30,9 +34,10 @@ struct span_case {
     int32_t start;
     uintptr_t count;
     int row;                // the row of the columns; XY: each entry is x + 1000 * y
-    std::vector<int> cols;  // every sample of every group: a pixel, or B
+    std::vector<int> cols;  // every sample of every group: a pixel, B or ANY
     int mode = FE_TONEAREST;
     layouts only = both;
+    bool tail_open = false;  // the groups past those listed are left open
 };
 
 const float far = 1023.99994f;  // 1024 - 2^-14: its sums with 1 and 2 round up
@@ -80,6 +85,9 @@ const span_case cases[] = {
     {"row above", 1, 6, 3, -2.5f, -0.5f, 1, 0, 0, 12, 0, {B, B, B, B, B, B, B, B, B, B, B, B}},
     {"row at H", 1, 6, 3, -2.5f, 3.0f, 1, 0, 0, 12, 0, {B, B, B, B, B, B, B, B, B, B, B, B}},
     {"row NaN", 1, 6, 3, 0.0f, check::nan_, 1, 0, 0, 5, 0, {B, B, B, B, B, B, B, B}},
+    {"row NaN, edge groups", 1, 6, 3, -2.5f, check::nan_, 1, 0, 0, 12, 0,
+     {B, B, B, B, ANY, ANY, ANY, ANY, B, B, B, B}},
+    {"row outside, count 0", 1, 6, 3, -2.5f, -0.5f, 1, 0, 0, 0, 0, {}},
     {"row -0.0", 1, 6, 3, 1.0f, -0.0f, 1, 0, 0, 4, 0, {1, 2, 3, 4}},
     {"origin -0.0", 1, 6, 3, -0.0f, 2.0f, 1, 0, 0, 4, 2, {0, 1, 2, 3}},
     {"negative zero y step", 1, 8, 2, 1.0f, 1.5f, 1, -0.0f, 0, 4, 1, {1, 2, 3, 4}},
@@ -91,8 +99,24 @@ const span_case cases[] = {
     {"fraction equal to the bound: per group", 1, 8, 2, 1.0f - 0x1p-23f, 0.5f, 1, 0, 0, 2, 0, {0, 1, 3, 4}},
     {"fraction just below the bound: row", 1, 8, 2, 3.0f - 0x1p-22f, 0.5f, 1, 0, 0, 2, 0, {2, 3, 4, 5}},
     {"the origin's whole-number run", 1, 1031, 1, far, 0.5f, 1, 0, 0, 2, 0, {1023, 1024, 1025, 1026}},
+    {"the run up to the bound", 1, 1040, 1, far, 0.5f, 1, 0, 0, 512, 0,
+     {1023, 1024, 1025, 1026, 1027, 1028, 1029, 1030, ANY, ANY, ANY, ANY, 1035, 1036, 1037, 1038, B, B, B, B},
+     FE_TONEAREST, both, true},
+    // the run's own test sees the positions: lane 3 of group 1 rounds up to
+    // the width and the run ends in an edge group
+    {"run ended by a rounded position", 1, 1031, 1, far, 0.5f, 1, 0, 0, 512, 0,
+     {1023, 1024, 1025, 1026, 1028, 1029, 1030, B, B, B, B, B}, FE_TONEAREST, both, true},
+    {"one past the bound: per group", 1, 1040, 1, far, 0.5f, 1, 0, 0, 513, 0,
+     {1023, 1025, 1026, 1027, 1028, 1029, 1030, 1031}, FE_TONEAREST, both, true},
     {"a y step of 1e-30: per group", 1, 1031, 1, far, 0.5f, 1, 1e-30f, 0, 2, 0, {1023, 1025, 1026, 1027}},
     {"an x step of 1.0000001: per group", 1, 1031, 1, far, 0.5f, 1.0000001f, 0, 0, 2, 0, {1023, 1025, 1026, 1027}},
+    {"an x step of 1.0000001 inside: per group", 1, 16, 2, 2.5f, 1.5f, 1.0000001f, 0, 0, 8, 1,
+     {2, 3, 4, 5, 6, 7, 8, 9}},
+    {"negative start", 1, 8, 2, 1.0f, 1.5f, 1, 0, -3, 8, 1, {B, B, 0, 1, 2, 3, 4, 5}},
+    {"image narrower than a group", 1, 3, 2, 0.0f, 1.5f, 1, 0, 0, 8, 1, {0, 1, 2, B, B, B, B, B}},
+    {"one pixel", 1, 1, 1, -1.0f, 0.0f, 1, 0, 0, 8, 0, {B, 0, B, B, B, B, B, B}},
+    {"run ends exactly at the last column", 1, 8, 1, 0.25f, 0.75f, 1, 0, 4, 8, 0, {4, 5, 6, 7, B, B, B, B}},
+    {"backwards along the row: per group", 1, 8, 1, 7.5f, 0.0f, -1, 0, 0, 12, 0, {7, 6, 5, 4, 3, 2, 1, 0, B, B, B, B}},
     // ox + 8 rounds to 1032 (a tie, to even): the run of two groups ends at
     // the row's end and group 2 lies at or past W, in the interleaved
     // positions and in the transposed x + 4 * 2 alike
@@ -112,22 +136,28 @@ const span_case cases[] = {
     // column
     {"wrapped start, lane 0 far right", 1, 9, 1, 2147483648.0f, 0.5f, 1, 0, INT32_MAX - 1, 16, 0,
      {B, B, 0, 0, B, B, B, B, B, B, B, B, B, B, B, B}},
+    // from x = -2^31 the sum wraps within the first group: two lanes at
+    // x = 0, two far below; the layouts part from group 1 on
+    {"wrapped start, lane 0 far left", 1, 9, 1, -2147483648.0f, 0.5f, 1, 0, INT32_MAX - 1, 16, 0,
+     {0, 0, B, B, 0, 0, B, B, B, B, B, B, B, B, B, B}, FE_TONEAREST, interleaved_only},
+    {"wrapped start, lane 0 far left", 1, 9, 1, -2147483648.0f, 0.5f, 1, 0, INT32_MAX - 1, 16, 0,
+     {0, 0, B, B, 4, 4, B, B, B, B, B, B, B, B, B, B}, FE_TONEAREST, transposed_only},
 
     // nearest clamp-to-border, per-group path
     {"diagonal across the corner", 1, 4, 4, -1.5f, -1.5f, 1, 1, 0, 8, XY, {B, B, 0, 1001, 2002, 3003, B, B}},
     {"unit step with a y step", 1, 8, 2, 0.0f, 0.5f, 1, 0.25f, 0, 8, XY, {0, 1, 1002, 1003, 1004, 1005, B, B}},
     {"x step 2", 1, 8, 2, 1.0f, 1.0f, 2, 0, -1, 8, 1, {B, 1, 3, 5, 7, B, B, B}},
-    {"normalized, unit step: per group", 9, 8, 2, 0.25f, 0.5f, 1, 0, 0, 4, 1, {2, B, B, B}},
+    {"normalized, unit step: per group", 9, 8, 2, 0.25f, 0.5f, 1, 0, 0, 8, 1, {2, B, B, B, B, B, B, B}},
     {"normalized along the row", 9, 8, 2, 0.0f, 0.75f, 0.125f, 0, -2, 12, 1,
      {B, B, 0, 1, 2, 3, 4, 5, 6, 7, B, B}},
-    {"normalized, row at 1.0", 9, 8, 2, 0.0f, 1.0f, 0.125f, 0, 0, 4, 0, {B, B, B, B}},
+    {"normalized, row at 1.0", 9, 8, 2, 0.0f, 1.0f, 0.125f, 0, 0, 8, 0, {B, B, B, B, B, B, B, B}},
     {"normalized -0.0", 9, 8, 2, -0.0f, -0.0f, 0.125f, -0.0f, 0, 4, 0, {0, 1, 2, 3}},
 };
 // clang-format on
 
 // check::fill_distinct's pixel (x, y) holds 1 + x + 1000 * y.
 ref::color expected_color(int x, int y) {
-    if (x == B) return ref::color{{0, 0, 0, 0}};
+    if (x < 0) return ref::color{{0, 0, 0, 0}};
     return ref::color{{1.0f + static_cast<float>(x) + 1000.0f * static_cast<float>(y), 0, 0, 1.0f}};
 }
 
@@ -184,11 +214,14 @@ TEST_P(SpanCases, WorkedCases) {
         a.origin[1] = c.oy;
         a.step[0] = c.dx;
         a.step[1] = c.dy;
-        std::vector<ref::colors4> want(c.cols.size() / 4);
+        std::vector<ref::colors4> pinned(c.tail_open ? span_check::group_count(c.count) : c.cols.size() / 4);
+        for (ref::colors4& g : pinned)
+            for (bool& f : g.free) f = c.tail_open;
         for (size_t e = 0; e < c.cols.size(); ++e) {
             const int col = c.cols[e];
-            want[e / 4].c[e % 4] =
-                c.row == XY && col != B ? expected_color(col % 1000, col / 1000) : expected_color(col, c.row);
+            pinned[e / 4].free[e % 4] = col == ANY;
+            pinned[e / 4].c[e % 4] =
+                c.row == XY && col >= 0 ? expected_color(col % 1000, col / 1000) : expected_color(col, c.row);
         }
         for (tavn_host::guard side : {tavn_host::guard::after, tavn_host::guard::before}) {
             tavn_host::image img(c.w, c.h, 1, side);
@@ -197,18 +230,23 @@ TEST_P(SpanCases, WorkedCases) {
             for (bool transposed : {false, true}) {
                 if ((c.only == interleaved_only && transposed) || (c.only == transposed_only && !transposed)) continue;
                 // the scalar span reference agrees with the worked columns
+                // and fixes the lanes the case leaves open
                 std::fesetround(c.mode);
                 const std::vector<ref::colors4> r = ref::read_span(d, c.bits, transposed, span_check::request_of(a));
                 std::fesetround(FE_TONEAREST);
-                ASSERT_EQ(r.size(), want.size()) << c.name;
+                ASSERT_EQ(r.size(), pinned.size()) << c.name;
+                std::vector<ref::colors4> want = pinned;
                 for (size_t g = 0; g < r.size(); ++g)
-                    for (int k = 0; k < 4; ++k)
-                        EXPECT_TRUE(check::same_bits(r[g].c[k], want[g].c[k]))
+                    for (int k = 0; k < 4; ++k) {
+                        if (pinned[g].free[k]) {
+                            want[g].c[k] = r[g].c[k];
+                            want[g].free[k] = false;
+                            continue;
+                        }
+                        EXPECT_TRUE(check::same_bits(r[g].c[k], pinned[g].c[k]))
                             << c.name << (transposed ? " transposed" : " interleaved") << ": reference group " << g
                             << " lane " << k << " " << check::show(r[g].c[k]);
-            }
-            for (bool transposed : {false, true}) {
-                if ((c.only == interleaved_only && transposed) || (c.only == transposed_only && !transposed)) continue;
+                    }
                 for (bool fenced : {false, true}) {
                     span_check::layout_options o;
                     o.fenced = fenced;
@@ -332,6 +370,116 @@ TEST_P(SpanCases, RandomSpansInEveryRoundingMode) {
                 const bool r_and_a_only = (bits & 16) && mode != FE_TONEAREST;
                 ASSERT_TRUE(run_case(l, transposed, bits, d, a, want, mode, {}, r_and_a_only)) << w << "x" << h;
             }
+    }
+}
+
+// A span of 2^23 + 1 samples, too long for the table above and the scalar
+// reference: the row path's bound is 0, so even a whole-number run goes
+// group by group; the last group lies past the row.
+TEST_P(SpanCases, BoundZeroFromTwoTo23Samples) {
+    const level l = GetParam();
+    tavn_host::image img(1040, 1);
+    check::fill_distinct(img);
+    const image_desc d = img.desc_2d();
+    args a;
+    a.count = 8388609;
+    a.origin[0] = far;
+    a.origin[1] = 0.5f;
+    a.step[0] = 1.0f;
+    const int first[4] = {1023, 1025, 1026, 1027};
+    ref::colors4 g0{}, last{};
+    for (int k = 0; k < 4; ++k) {
+        g0.c[k] = expected_color(first[k], 0);
+        last.c[k] = expected_color(B, 0);
+    }
+    const span_check::expect_fn want = [&](uintptr_t g, const read4::lanes&) {
+        if (g == 0) return g0;
+        if (g == 2097152) return last;
+        ref::colors4 open{};
+        for (bool& f : open.free) f = true;
+        return open;
+    };
+    for (bool transposed : {false, true}) EXPECT_TRUE(span_check::check_span(l, transposed, 1, d, a, want));
+}
+
+// Which spans take the nearest clamp-to-border row path, by the
+// reference's test.
+TEST(SpanReference, RowPathTest) {
+    tavn_host::image img(8, 2);
+    const image_desc d = img.desc_2d();
+    struct {
+        float ox, dx, dy;
+        uintptr_t count;
+        bool row;
+    } cases[] = {
+        {0.5f, 1, 0, 1, true},         {0.99999994f, 1, 0, 1, true},  // count 1: the bound is 1.0
+        {0.99999994f, 1, 0, 2, false}, {0.99999994f, 1, 0, 3, false},   {far, 1, 0, 512, true},
+        {far, 1, 0, 513, false},       {0.0f, 1, 0, 8388608, true},     {0.0f, 1, 0, 8388609, false},
+        {0.0f, 1, 0, 0, true},   // count - 1 is -1, taken as its magnitude
+        {-3e9f, 1, 0, 4, true},  // a whole number
+        {0.0f, 1, 1e-30f, 4, false},   {0.0f, 1.0000001f, 0, 4, false}, {0.0f, -1, 0, 4, false},
+        {check::nan_, 1, 0, 4, false}, {check::inf, 1, 0, 4, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ref::takes_row_path(d, ref::span_request{0, c.count, c.ox, 0.5f, c.dx, c.dy}), c.row)
+            << c.ox << " count " << c.count;
+}
+
+// Random unit-row spans and diagonal ones around the image under nearest
+// clamp to border, against the reference and the four-wide read, where
+// sample indices and positions are exact; NaN pixels in a third of the
+// images.
+TEST_P(SpanCases, RandomBorderSpansAroundTheImage) {
+    const level l = GetParam();
+    std::mt19937 rng(424242);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int trial = 0; trial < 400; ++trial) {
+        const int w = pick(1, 40), h = pick(1, 5);
+        tavn_host::image img(w, h, 1, trial & 1 ? tavn_host::guard::before : tavn_host::guard::after);
+        read4::fill(img, rng, trial % 3 == 0);
+        const image_desc d = img.desc_2d();
+        const int bits = trial % 4 == 3 ? 9 : 1;
+        args a;
+        a.start = pick(-100, 100);
+        a.count = static_cast<uintptr_t>(pick(0, 70));
+        float ox = pick(-20 * 64, (w + 20) * 64) / 64.0f - (trial % 4 == 0 ? 0.0f : static_cast<float>(a.start));
+        float oy = pick(-64, (h + 1) * 64) / 64.0f;
+        float dx = trial % 5 == 0 ? pick(-64, 64) / 32.0f : 1.0f, dy = trial % 7 == 0 ? pick(-8, 8) / 64.0f : 0.0f;
+        if (bits == 9) {
+            ox /= w;
+            oy /= h;
+            dx /= w;
+            dy /= h;
+        }
+        a.origin[0] = ox;
+        a.origin[1] = oy;
+        a.step[0] = dx;
+        a.step[1] = dy;
+        ASSERT_TRUE(span_check::check_against_reference(l, bits, d, a)) << w << "x" << h;
+        ASSERT_TRUE(span_check::check_against_read4(l, bits, d, a)) << w << "x" << h;
+    }
+}
+
+// Unit-row border spans whose sample indices cross 2^24, 2^25 or 2^26 in
+// either direction: the run first walks exact indices, then rounded or
+// stalled ones. Against the reference.
+TEST_P(SpanCases, RowSpansAcrossTwoTo24) {
+    const level l = GetParam();
+    std::mt19937 rng(2424);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int trial = 0; trial < 300; ++trial) {
+        const int w = pick(1, 300);
+        tavn_host::image img(w, 2, 1, trial & 1 ? tavn_host::guard::before : tavn_host::guard::after);
+        read4::fill(img, rng, false);
+        const image_desc d = img.desc_2d();
+        args a;
+        const int32_t edge = (16777216 << pick(0, 2)) - pick(-40, 1300);
+        a.start = trial % 3 == 0 ? -edge - pick(0, 1300) : edge;
+        a.count = static_cast<uintptr_t>(pick(1, 1400));
+        a.origin[0] = static_cast<float>(-static_cast<int64_t>(a.start) + pick(-20, w + 20));
+        a.origin[1] = 1.5f;
+        a.step[0] = 1.0f;
+        ASSERT_TRUE(span_check::check_against_reference(l, 1, d, a)) << w;
     }
 }
 

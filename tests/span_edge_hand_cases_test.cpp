@@ -26,7 +26,7 @@ span_in span(int32_t start, uintptr_t count, float ox, float oy, float sx, float
 
 // A span and the R value of each of its 4 * group_count samples; G, B and
 // A are 0, 0 and 1.0. A NaN R matches any NaN.
-struct text_case {
+struct hand_case {
     const char* what;
     span_in in;
     std::vector<float> r;
@@ -39,7 +39,7 @@ std::vector<float> join(std::initializer_list<std::vector<float>> parts) {
     return all;
 }
 
-::testing::AssertionResult reads_as(level l, const image_desc& d, const text_case& c) {
+::testing::AssertionResult reads_as(level l, const image_desc& d, const hand_case& c) {
     for (bool transposed : {false, true})
         for (bool odd16 : {true, false}) {
             const std::string where = std::string(c.what) + ": " + tavn_host::level_name(l) +
@@ -76,13 +76,13 @@ void fill_small(image& img) {
     put(2, 2, inf);
 }
 
-class SpanEdgeText : public check::by_level {};
-TAVN_LEVEL_SUITE(SpanEdgeText);
+class SpanEdgeHandCases : public check::by_level {};
+TAVN_LEVEL_SUITE(SpanEdgeHandCases);
 
 // The road of a span read: 9 samples along row 3 from (2.75, 3.5), one
 // pixel apart; on a 16-pixel row every group is read straight from row 3,
 // on a 12-pixel row the last group reaches past the last column.
-TEST_P(SpanEdgeText, WorkedExample) {
+TEST_P(SpanEdgeHandCases, WorkedExample) {
     const level l = GetParam();
     std::vector<float> wide, narrow;
     for (int e = 0; e < 12; ++e) wide.push_back(50.25f + e);
@@ -94,7 +94,7 @@ TEST_P(SpanEdgeText, WorkedExample) {
             check::poison(img);
             for (int y = 0; y < 5; ++y)
                 for (int x = 0; x < W; ++x) img.set(x, y, 0, static_cast<float>(x + 16 * y));
-            const text_case c{"worked example", span(0, 9, 2.75f, 3.5f, 1.0f, 0.0f), W == 16 ? wide : narrow};
+            const hand_case c{"worked example", span(0, 9, 2.75f, 3.5f, 1.0f, 0.0f), W == 16 ? wide : narrow};
             EXPECT_TRUE(reads_as(l, img.desc_2d(), c));
         }
     }
@@ -102,10 +102,10 @@ TEST_P(SpanEdgeText, WorkedExample) {
 
 // An 8 x 4 image (fill_small): the case selection by its results, the
 // edges of the fixed row and the runs of the row path.
-TEST_P(SpanEdgeText, SmallImage) {
+TEST_P(SpanEdgeHandCases, SmallImage) {
     const level l = GetParam();
     const float two31 = 2147483648.0f, two30 = 1073741824.0f, tiny = 0x1p-30f;
-    const text_case cases[] = {
+    const hand_case cases[] = {
         // a fractional x step too small to leave column 4's centre: the
         // fixed row reads the left taps alone, gather_span blends them
         {"fixed row, zero weights", span(0, 4, 4.5f, 0.5f, tiny, 0.0f), repeat(-0.0f, 4)},
@@ -181,25 +181,25 @@ TEST_P(SpanEdgeText, SmallImage) {
         image img(8, 4, 1, side);
         fill_small(img);
         const image_desc d = img.desc_2d();
-        for (const text_case& c : cases) EXPECT_TRUE(reads_as(l, d, c));
+        for (const hand_case& c : cases) EXPECT_TRUE(reads_as(l, d, c));
     }
 }
 
 // Narrow images: one pixel wide, where only x = 0.5 is inside the fixed
 // row; two wide, where one group has taps beyond both edges; twelve wide,
 // where the transposed descending unit run ends on a group with c = 2.
-TEST_P(SpanEdgeText, NarrowImages) {
+TEST_P(SpanEdgeHandCases, NarrowImages) {
     const level l = GetParam();
     for (guard side : {guard::after, guard::before}) {
         image one(1, 2, 1, side);
         check::poison(one);
         one.set(0, 0, 0, -0.0f);
         one.set(0, 1, 0, 16.0f);
-        const text_case one_cases[] = {
+        const hand_case one_cases[] = {
             {"one column, at 0.5", span(0, 4, 0.5f, 0.5f, -0x1p-30f, 0.0f), repeat(0.0f, 4)},
             {"one column, right of 0.5", span(0, 4, 0.5f + 0x1p-24f, 0.5f, -0x1p-30f, 0.0f), repeat(-0.0f, 4)},
         };
-        for (const text_case& c : one_cases) EXPECT_TRUE(reads_as(l, one.desc_2d(), c));
+        for (const hand_case& c : one_cases) EXPECT_TRUE(reads_as(l, one.desc_2d(), c));
 
         image two(2, 2, 1, side);
         check::poison(two);
@@ -227,7 +227,7 @@ TEST_P(SpanEdgeText, NarrowImages) {
 // weight. Direct groups of the whole-number paths take the origin's,
 // 0.25 + 2^-20; the four-wide read, gather_span and the fixed row take the
 // sample's own, 0.25 (or 0.75).
-TEST_P(SpanEdgeText, OriginWeights) {
+TEST_P(SpanEdgeHandCases, OriginWeights) {
     const level l = GetParam();
     const float p = 0.25f + 0x1p-20f, ox = 0.75f + 0x1p-20f;
     const int W = 104000, H = 8;
@@ -235,7 +235,7 @@ TEST_P(SpanEdgeText, OriginWeights) {
     check::poison(img);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) img.set(x, y, 0, static_cast<float>(x & 1));
-    const text_case cases[] = {
+    const hand_case cases[] = {
         {"row", span(100, 4, ox, 0.5f, 1000.0f, 0.0f), repeat(p, 4)},
         {"fractional y step: gather", span(100, 4, ox, 0.5f, 1000.0f, 0.5f), repeat(0.25f, 4)},
         {"fractional x step: fixed row", span(100, 4, ox, 0.5f, 1000.5f, 0.0f), {0.25f, 0.75f, 0.75f, 0.25f}},
@@ -250,13 +250,13 @@ TEST_P(SpanEdgeText, OriginWeights) {
          join({repeat(0.25f, 4), repeat(p, 4), repeat(0.25f, 4)})},
     };
     const image_desc d = img.desc_2d();
-    for (const text_case& c : cases) EXPECT_TRUE(reads_as(l, d, c));
+    for (const hand_case& c : cases) EXPECT_TRUE(reads_as(l, d, c));
 }
 
 // Whole x steps whose taps pass 2^31 within one group: a wrapped column
 // test would admit a direct run at wrapped columns. Read lane by lane,
 // they take the clamped edge columns.
-TEST_P(SpanEdgeText, WrappingTaps) {
+TEST_P(SpanEdgeHandCases, WrappingTaps) {
     const level l = GetParam();
     const float big = 1431655808.0f;
     for (guard side : {guard::after, guard::before}) {
@@ -264,19 +264,19 @@ TEST_P(SpanEdgeText, WrappingTaps) {
         check::poison(img);
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 130; ++x) img.set(x, y, 0, static_cast<float>(x + 256 * y));
-        const text_case cases[] = {
+        const hand_case cases[] = {
             {"rightwards", span(0, 4, 0.5f, 0.5f, big, 0.0f), {0.0f, 129.0f, 129.0f, 129.0f}},
             {"leftwards", span(0, 4, 129.5f, 0.5f, -big, 0.0f), {129.0f, 0.0f, 0.0f, 0.0f}},
             {"diagonal", span(0, 4, 0.5f, 0.5f, big, 1.0f), {0.0f, 385.0f, 641.0f, 897.0f}},
         };
-        for (const text_case& c : cases) EXPECT_TRUE(reads_as(l, img.desc_2d(), c));
+        for (const hand_case& c : cases) EXPECT_TRUE(reads_as(l, img.desc_2d(), c));
     }
 }
 
 // A row of 2^24 + 3 pixels has the float size 2^24 + 4; a lane at +inf
 // clamps to it, and its first tap, floor(2^24 + 4 - 0.5) = 2^24 + 4, is
 // kept at the last column.
-TEST_P(SpanEdgeText, WideRowGather) {
+TEST_P(SpanEdgeHandCases, WideRowGather) {
     const level l = GetParam();
     const int W = (1 << 24) + 3;
     image img(W, 1, 1, guard::after);
@@ -293,7 +293,7 @@ namespace {
 // 2^26 to 2^31 in magnitude, origins near 0, near the cap and far below
 // 0, starts near 0 and near +-2^20. Every level and layout against the
 // reference, on images against guard pages.
-TEST_P(SpanEdgeText, TapsNearTheInt32Ends) {
+TEST_P(SpanEdgeHandCases, TapsNearTheInt32Ends) {
     const level l = GetParam();
     std::mt19937 rng(20261227);
     const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };

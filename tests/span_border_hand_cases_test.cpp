@@ -20,7 +20,7 @@ struct group_values {
     float r[4], a[4];
 };
 
-struct text_case {
+struct hand_case {
     const char* name;
     int w, h;
     float row_mul, add;  // pixel (i, j) holds row_mul * j + i + add
@@ -36,7 +36,7 @@ struct text_case {
 };
 
 // clang-format off
-const text_case cases[] = {
+const hand_case cases[] = {
     // the 8 x 8 image of 10j + i along the four diagonals
     {"diagonal case 0", 8, 8, 10, 0, 0, 40, -9.25f, -11.0f, 1, 1,
      {{2, {0, 0, 0, 0.625f}, {0, 0, 0, 0.5f}},
@@ -170,7 +170,7 @@ const text_case cases[] = {
 // clang-format on
 
 struct fenced_image {
-    fenced_image(const text_case& c, guard side) : img(c.w, c.h, 1, side, static_cast<size_t>(c.w + 3) * 4) {
+    fenced_image(const hand_case& c, guard side) : img(c.w, c.h, 1, side, static_cast<size_t>(c.w + 3) * 4) {
         for (int j = 0; j < c.h; ++j) {
             float* row = img.at(0, j);
             for (int i = 0; i < c.w + (j + 1 < c.h ? 3 : 0); ++i)
@@ -183,12 +183,12 @@ struct fenced_image {
     image_desc d;
 };
 
-class SpanBorderText : public check::by_level {};
-TAVN_LEVEL_SUITE(SpanBorderText);
+class SpanBorderHandCases : public check::by_level {};
+TAVN_LEVEL_SUITE(SpanBorderHandCases);
 
-TEST_P(SpanBorderText, WorkedSpans) {
+TEST_P(SpanBorderHandCases, WorkedSpans) {
     const check::level l = GetParam();
-    for (const text_case& c : cases) {
+    for (const hand_case& c : cases) {
         const ref::span_args a = span_border::span(c.start, c.count, c.ox, c.oy, c.sx, c.sy);
         const uint64_t groups = (c.count + 3) / 4;
         // expected R and A of every sample
@@ -224,7 +224,7 @@ TEST_P(SpanBorderText, WorkedSpans) {
 // the general path and the fixed-row run blend the tap with itself (NaN),
 // the row and diagonal runs read the left tap alone, the one colour skips
 // both blends.
-TEST_P(SpanBorderText, InfinitePixelUnderZeroWeights) {
+TEST_P(SpanBorderHandCases, InfinitePixelUnderZeroWeights) {
     const check::level l = GetParam();
     struct row {
         const char* name;
@@ -534,7 +534,7 @@ struct model {
     return ::testing::AssertionSuccess();
 }
 
-TEST_P(SpanBorderText, RandomSpansAgainstAModelOfThePaths) {
+TEST_P(SpanBorderHandCases, RandomSpansAgainstAModelOfThePaths) {
     const check::level l = GetParam();
     std::mt19937 rng(20261227);
     const auto below = [&](int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); };
@@ -561,7 +561,7 @@ TEST_P(SpanBorderText, RandomSpansAgainstAModelOfThePaths) {
 // Zero pixels and blends that cancel, where the sign of a zero depends on
 // the rounding mode: rows outside the image on both sides, the diagonal and
 // general blends, the fixed rows and the one colour.
-TEST_P(SpanBorderText, ZeroSignsInEveryMode) {
+TEST_P(SpanBorderHandCases, ZeroSignsInEveryMode) {
     const check::level l = GetParam();
     tavn_host::image img(8, 4, 1, guard::after);
     for (int j = 0; j < 4; ++j)
