@@ -329,3 +329,15 @@ TAVN_INLINE void spread_opaque(f4 r, tavn_float4 (&out)[4]) {
 }
 
 }  // namespace tavn::TAVN_NS
+
+// ---- lane reductions ----
+namespace tavn::TAVN_NS {
+
+// min(min(v0, v2), min(v1, v3)) in every lane, vmin's operand order kept at
+// each step.
+TAVN_INLINE f4 min_of_lanes(f4 v) {
+    const f4 half = vmin(v, _mm_movehl_ps(v, v));
+    return broadcast<0>(vmin(half, broadcast<1>(half)));
+}
+
+}  // namespace tavn::TAVN_NS

@@ -8,12 +8,13 @@
 
 namespace tavn::TAVN_NS {
 
+// With the extents given, W and H (size lanes 0 and 1) in every lane: for
+// callers that read many groups of one image.
 template <int Bits, bool Transposed>
-TAVN_INLINE pack_t<Transposed> read4_nearest(const image_desc* d, f4 x, f4 y) {
+TAVN_INLINE pack_t<Transposed> read4_nearest(const image_desc* d, f4 x, f4 y, f4 W, f4 H) {
     using s = sampler<Bits>;
-    const f4 size = desc_size(d);
-    const i4 i = nearest_index<s::addr, s::normalized>(x, broadcast<0>(size));
-    const i4 j = nearest_index<s::addr, s::normalized>(y, broadcast<1>(size));
+    const i4 i = nearest_index<s::addr, s::normalized>(x, W);
+    const i4 j = nearest_index<s::addr, s::normalized>(y, H);
     const f4 one = f4_splat(1.0f);
 
     if constexpr (s::addr == clamp) {
@@ -54,6 +55,12 @@ TAVN_INLINE pack_t<Transposed> read4_nearest(const image_desc* d, f4 x, f4 y) {
         const auto lane_color = [&](int k) { return pub(channel_fill(lane_address(d, o, k))); };
         return colors4{{lane_color(0), lane_color(1), lane_color(2), lane_color(3)}};
     }
+}
+
+template <int Bits, bool Transposed>
+TAVN_INLINE pack_t<Transposed> read4_nearest(const image_desc* d, f4 x, f4 y) {
+    const f4 size = desc_size(d);
+    return read4_nearest<Bits, Transposed>(d, x, y, broadcast<0>(size), broadcast<1>(size));
 }
 
 }  // namespace tavn::TAVN_NS
