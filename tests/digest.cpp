@@ -259,8 +259,10 @@ float axis_coord(rng& r, float S, int bits) {
 }
 
 // The layer of an array: selected by one rule under every sampler, so any
-// value at all.
-float layer_coord(rng& r, int layers) {
+// value at all, but under clamp_none it keeps to the layers as the other
+// axes keep to the image (never scaled).
+float layer_coord(rng& r, int layers, int bits) {
+    if (clamp_none(bits)) return inside_coord(r, static_cast<float>(layers), bits & ~8);
     switch (r.below(6)) {
         case 0:
         case 1:
@@ -304,7 +306,8 @@ int32_t int_axis(rng& r, int W, int bits) {
             return r.between(0, W - 1);
     }
 }
-int32_t int_layer(rng& r, int layers) {
+int32_t int_layer(rng& r, int layers, int bits) {
+    if (clamp_none(bits)) return r.between(0, layers - 1);
     if (r.below(4)) return r.between(-3, layers + 2);
     const int32_t v[] = {INT32_MIN, INT32_MAX, 16777216, -16777217, 100};
     return r.pick(v);
@@ -429,7 +432,7 @@ void run_pixel(const std::string& name, const pixel_family& p, level l, digest& 
                 if (p.int_coords) {
                     const int32_t x = int_axis(r, s.w, b), y = int_axis(r, one_row ? 1 : s.h, b);
                     const int32_t z = p.k == kind::three_d ? int_axis(r, s.d, b)
-                                      : layered            ? int_layer(r, s.d)
+                                      : layered            ? int_layer(r, s.d, b)
                                                            : junk_int(r);
                     const tavn_int4 c{x, y, z, junk_int(r)};
                     if (p.res == result::floats) {
@@ -444,7 +447,7 @@ void run_pixel(const std::string& name, const pixel_family& p, level l, digest& 
                 } else {
                     const float x = axis_coord(r, W, b), y = axis_coord(r, H, b);
                     const float z = p.k == kind::three_d ? axis_coord(r, D, b)
-                                    : layered            ? layer_coord(r, s.d)
+                                    : layered            ? layer_coord(r, s.d, b)
                                                          : junk(r);
                     const tavn_float4 c{x, y, z, junk(r)};
                     if (p.res == result::floats) {
