@@ -86,7 +86,8 @@ struct digest {
             value(f);
         }
     }
-    // memory the library copied or wrote: bit for bit
+    // integer results, and memory the library copied or wrote (a write
+    // stores its value's bits, NaN payloads included): bit for bit
     void exact(const void* p, size_t bytes) {
         for (size_t k = 0; k + 4 <= bytes; k += 4) {
             uint32_t w;
