@@ -63,9 +63,9 @@ struct taps {
 //
 // Under clamp_none a kernel may sample anywhere in [0, S), where the first
 // tap of [0, 0.5) and the second of (S - 0.5, S) would fall one pixel
-// outside: both taps are held to 0 .. M, the weight left as it is. Inside
-// [0.5, S - 0.5] that changes nothing; at any other coordinate (NaN and
-// infinities too) it keeps the reads on the image.
+// outside: the taps are held to 0 .. M. Inside [0.5, S - 0.5] that changes
+// nothing; at any other coordinate (NaN and infinities too) it keeps the
+// reads on the image.
 template <int Addr, bool Norm>
 TAVN_INLINE taps linear_taps(f4 s, f4 S, i4 M) {
     const f4 zero = f4_zero();
@@ -82,18 +82,16 @@ TAVN_INLINE taps linear_taps(f4 s, f4 S, i4 M) {
         c = mul(mirror_fold(s), S);
     }
     f4 u = add(c, f4_splat(-0.5f));  // measured from pixel centres
+    if constexpr (Addr == clamp_none) {
+        // u held to [0, M] holds the taps: where one would have left the
+        // image both fall on the edge pixel, whose blend with itself gives
+        // the same bits at any weight, so the weight may become 0. A NaN
+        // takes 0.
+        u = vmin(vmax(u, zero), to_float(M));
+    }
     f4 fl = vfloor(u);
     taps t;
     t.w = sub(u, fl);
-    if constexpr (Addr == clamp_none) {
-        // Limiting u and its floor to [0, M] holds both taps there (the
-        // floor of the limited u is the limited floor); a NaN takes 0.
-        const f4 top = to_float(M);
-        const f4 fl_in = vmin(vmax(fl, zero), top), u_in = vmin(vmax(u, zero), top);
-        t.i0 = vtrunc(fl_in);
-        t.i1 = isub(t.i0, as_i4(neq(fl_in, u_in)));
-        return t;
-    }
     t.i0 = vtrunc(fl);
     t.i1 = isub(t.i0, as_i4(neq(fl, u)));  // next_tap: +1 unless the weight is zero
     if constexpr (Addr == clamp) {

@@ -5,6 +5,7 @@
 // page after the last pixel or before the first, and must equal the plain
 // reference whose taps are held to the image.
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "check.h"
@@ -36,12 +37,40 @@ std::vector<float> edge_locations(float S) {
 
 float coordinate(int bits, float c, float S) { return read4::unscaled(c, S, bits == normalized_bits); }
 
-// Pixel (x, y, z) holds a value that names it.
-void fill_tags(image& img) {
+// The images: flush against a guard page on either side, with pixels that
+// name themselves, or random ones with specials (-0.0, infinities, NaNs with
+// payloads, subnormals), for which a blend of an edge pixel with itself must
+// still give the reference's bits (any NaN matching any NaN).
+struct fixture {
+    guard side;
+    uint32_t seed;  // 0: every pixel (x, y, z) holds 1 + x + 16y + 256z
+};
+constexpr fixture fixtures[] = {{guard::after, 0},   {guard::before, 0}, {guard::after, 71},
+                                {guard::before, 72}, {guard::after, 73}, {guard::before, 74}};
+
+void fill(image& img, const fixture& f) {
+    if (f.seed) {
+        std::mt19937 rng(f.seed);
+        fill_random(img, rng, true);
+        // and the pixels of the image's faces, where the held taps fall,
+        // mostly specials
+        const uint32_t specials[] = {0x80000000u, 0x7F800000u, 0xFF800000u, 0x7FC0BEEFu, 0x80000001u};
+        for (int z = 0; z < img.depth(); ++z)
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) {
+                    const bool face = x == 0 || y == 0 || z == 0 || x == img.width() - 1 || y == img.height() - 1 ||
+                                      z == img.depth() - 1;
+                    const uint32_t k = (x + 2 * y + 3 * z + f.seed) % 6;
+                    if (face && k < 5) img.set_bits(x, y, z, specials[k]);
+                }
+        return;
+    }
     for (int z = 0; z < img.depth(); ++z)
         for (int y = 0; y < img.height(); ++y)
             for (int x = 0; x < img.width(); ++x) img.set(x, y, z, 1.0f + x + 16.0f * y + 256.0f * z);
 }
+
+bool same(const ref::color& got, const ref::color& want) { return same_bits_nan_any(got, want); }
 
 std::string where(level l, int bits, guard side, float x, float y, float z = 0.0f) {
     char buf[160];
@@ -58,9 +87,10 @@ tavn_float4 read_one(level l, int slot, const image_desc& d, float x, float y, f
 // (the array reads with a layer inside), 3D.
 TEST_P(ClampNoneEdges, OnePixelReads) {
     const level l = GetParam();
-    for (guard side : sides) {
+    for (const fixture& f : fixtures) {
+        const guard side = f.side;
         image img(5, 3, 2, side);
-        fill_tags(img);
+        fill(img, f);
         const image_desc d2 = img.desc_2d(), d1 = img.desc_1d(), da = img.desc_array(), d1a = img.desc_1d_array(),
                          d3 = img.desc_3d();
         for (int bits : linear_none) {
@@ -68,29 +98,29 @@ TEST_P(ClampNoneEdges, OnePixelReads) {
                 const float x = coordinate(bits, cx, 5.0f);
                 for (float cy : edge_locations(3.0f)) {
                     const float y = coordinate(bits, cy, 3.0f);
-                    EXPECT_TRUE(same_bits(to_color(read_one(l, TAVN_T_READ_2D_FF + bits, d2, x, y, 0.0f)),
-                                          ref::read_bilinear_2d(d2, bits, x, y)))
+                    EXPECT_TRUE(same(to_color(read_one(l, TAVN_T_READ_2D_FF + bits, d2, x, y, 0.0f)),
+                                     ref::read_bilinear_2d(d2, bits, x, y)))
                         << "2D " << where(l, bits, side, x, y);
                     for (float layer : {0.0f, 1.0f})
-                        EXPECT_TRUE(same_bits(to_color(read_one(l, TAVN_T_READ_2D_ARR_FF + bits, da, x, y, layer)),
-                                              ref::read_bilinear_array(da, bits, x, y, layer)))
+                        EXPECT_TRUE(same(to_color(read_one(l, TAVN_T_READ_2D_ARR_FF + bits, da, x, y, layer)),
+                                         ref::read_bilinear_array(da, bits, x, y, layer)))
                             << "2D array " << where(l, bits, side, x, y, layer);
                     for (float cz : edge_locations(2.0f)) {
                         const float z = coordinate(bits, cz, 2.0f);
-                        EXPECT_TRUE(same_bits(to_color(read_one(l, TAVN_T_READ_3D_FF + bits, d3, x, y, z)),
-                                              ref::read_trilinear(d3, bits, x, y, z)))
+                        EXPECT_TRUE(same(to_color(read_one(l, TAVN_T_READ_3D_FF + bits, d3, x, y, z)),
+                                         ref::read_trilinear(d3, bits, x, y, z)))
                             << "3D " << where(l, bits, side, x, y, z);
                     }
                 }
                 // one-row images: the y of a one-row image is on the edges too
                 for (float cy : edge_locations(1.0f)) {
                     const float y = coordinate(bits, cy, 1.0f);
-                    EXPECT_TRUE(same_bits(to_color(read_one(l, TAVN_T_READ_1D_FF + bits, d1, x, y, 0.0f)),
-                                          ref::read_bilinear_2d(d1, bits, x, y)))
+                    EXPECT_TRUE(same(to_color(read_one(l, TAVN_T_READ_1D_FF + bits, d1, x, y, 0.0f)),
+                                     ref::read_bilinear_2d(d1, bits, x, y)))
                         << "1D " << where(l, bits, side, x, y);
                     for (float layer : {0.0f, 1.0f})
-                        EXPECT_TRUE(same_bits(to_color(read_one(l, TAVN_T_READ_1D_ARR_FF + bits, d1a, x, y, layer)),
-                                              ref::read_bilinear_array(d1a, bits, x, y, layer)))
+                        EXPECT_TRUE(same(to_color(read_one(l, TAVN_T_READ_1D_ARR_FF + bits, d1a, x, y, layer)),
+                                         ref::read_bilinear_array(d1a, bits, x, y, layer)))
                             << "1D array " << where(l, bits, side, x, y, layer);
                 }
             }
@@ -126,16 +156,17 @@ std::vector<read4::lanes> lanes_2d(int bits, float W, float H) {
 // Four-wide and eight-wide 2D reads, both layouts.
 TEST_P(ClampNoneEdges, FourAndEightWide2DReads) {
     const level l = GetParam();
-    for (guard side : sides) {
+    for (const fixture& f : fixtures) {
+        const guard side = f.side;
         image img(5, 3, 1, side);
-        fill_tags(img);
+        fill(img, f);
         const image_desc d = img.desc_2d();
         for (int bits : linear_none) {
             const std::vector<read4::lanes> groups = lanes_2d(bits, 5.0f, 3.0f);
             for (size_t g = 0; g < groups.size(); ++g) {
                 const read4::lanes& in = groups[g];
                 const ref::colors4 want = ref::read4_linear(d, bits, in.x, in.y);
-                ASSERT_TRUE(read4::both_layouts_agree(l, bits, d, in, want, false)) << where(l, bits, side, 0, 0);
+                ASSERT_TRUE(read4::both_layouts_agree(l, bits, d, in, want, true)) << where(l, bits, side, 0, 0);
                 // eight-wide: this group, then the next
                 const read4::lanes& hi = groups[(g + 1) % groups.size()];
                 float x[8], y[8];
@@ -148,8 +179,8 @@ TEST_P(ClampNoneEdges, FourAndEightWide2DReads) {
                     const ref::color& w = k < 4 ? want.c[k] : want_hi.c[k - 4];
                     const ref::color got{{c8.color[k][0], c8.color[k][1], c8.color[k][2], c8.color[k][3]}};
                     const ref::color got_t{{p8.plane[0][k], p8.plane[1][k], p8.plane[2][k], p8.plane[3][k]}};
-                    EXPECT_TRUE(same_bits(got, w)) << "read8 lane " << k << " " << where(l, bits, side, x[k], y[k]);
-                    EXPECT_TRUE(same_bits(got_t, w))
+                    EXPECT_TRUE(same(got, w)) << "read8 lane " << k << " " << where(l, bits, side, x[k], y[k]);
+                    EXPECT_TRUE(same(got_t, w))
                         << "read8 transposed lane " << k << " " << where(l, bits, side, x[k], y[k]);
                 }
             }
@@ -161,9 +192,10 @@ TEST_P(ClampNoneEdges, FourAndEightWide2DReads) {
 // axes in turn.
 TEST_P(ClampNoneEdges, FourWide3DReads) {
     const level l = GetParam();
-    for (guard side : sides) {
+    for (const fixture& f : fixtures) {
+        const guard side = f.side;
         image img(5, 3, 2, side);
-        fill_tags(img);
+        fill(img, f);
         const image_desc d = img.desc_3d();
         for (int bits : linear_none) {
             const std::vector<float> ex = edge_locations(5.0f), ey = edge_locations(3.0f), ez = edge_locations(2.0f);
@@ -179,7 +211,7 @@ TEST_P(ClampNoneEdges, FourWide3DReads) {
                     groups.push_back(in);
                 }
             for (const ref::lanes3& in : groups)
-                ASSERT_TRUE(read4_3d::both_layouts_agree(l, bits, d, in, ref::read4_3d(d, bits, in), false))
+                ASSERT_TRUE(read4_3d::both_layouts_agree(l, bits, d, in, ref::read4_3d(d, bits, in), true))
                     << where(l, bits, side, in.x[0], in.y[0], in.z[0]);
         }
     }
@@ -191,7 +223,7 @@ TEST_P(ClampNoneEdges, Spans) {
     const level l = GetParam();
     for (guard side : sides) {
         image img(5, 3, 1, side);
-        fill_tags(img);
+        fill(img, fixture{side, 0});
         const image_desc d = img.desc_2d();
         for (int bits : linear_none) {
             const float n = bits == normalized_bits ? 1.0f : 0.0f;
@@ -224,7 +256,7 @@ TEST_P(ClampNoneEdges, NoReadLeavesTheImageAnywhere) {
     const float far[] = {-1.0e30f, -7.0f, -0.75f, -0.5f, -0.0f, 5.5f, 6.0f, 1.0e9f, 3.0e9f, inf, -inf, nan_};
     for (guard side : sides) {
         image img(5, 3, 2, side);
-        fill_tags(img);
+        fill(img, fixture{side, 0});
         const image_desc d2 = img.desc_2d(), d3 = img.desc_3d(), da = img.desc_array();
         for (int bits : linear_none)
             for (float x : far)
