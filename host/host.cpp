@@ -11,29 +11,12 @@
 
 namespace tavn_host {
 
-const char* level_name(level l) {
-    switch (l) {
-        case level::sse3:
-            return "SSE3";
-        case level::sse41:
-            return "SSE41";
-        case level::avx10:
-            return "AVX10";
-    }
-    return "?";
-}
-
 bool processor_has(level l) {
     __builtin_cpu_init();
-    switch (l) {
-        case level::sse3:
-            return __builtin_cpu_supports("sse2");
-        case level::sse41:
-            return __builtin_cpu_supports("sse4.1") && __builtin_cpu_supports("ssse3");
-        case level::avx10:
-            return __builtin_cpu_supports("avx");
-    }
-    return false;
+    bool has = __builtin_cpu_supports("sse2");
+    if (has_sse41(l)) has = has && __builtin_cpu_supports("sse4.1") && __builtin_cpu_supports("ssse3");
+    if (has_avx(l)) has = has && __builtin_cpu_supports("avx");
+    return has;
 }
 
 std::vector<level> available_levels() {
@@ -48,11 +31,18 @@ level pick_level() {
         for (level l : all_levels)
             if (std::strcmp(want, level_name(l)) == 0 && processor_has(l)) return l;
     }
-    level best = level::sse3;
+    level best = all_levels[0];
     for (level l : all_levels)
         if (processor_has(l)) best = l;
     return best;
 }
+
+// The public header declares both tables of every level.
+#define TAVN_HOST_DECLARED_(name, ns, sse41, avx)                                               \
+    static_assert(sizeof __FunctionTable_##name == TAVN_INTERLEAVED_SLOTS * sizeof(tavn_slot)); \
+    static_assert(sizeof __FunctionTableTransposed_##name == TAVN_TRANSPOSED_SLOTS * sizeof(tavn_slot));
+TAVN_LEVELS(TAVN_HOST_DECLARED_)
+#undef TAVN_HOST_DECLARED_
 
 std::string table_name(level l, bool transposed) {
     return std::string(transposed ? "__FunctionTableTransposed_" : "__FunctionTable_") + level_name(l);

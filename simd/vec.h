@@ -75,7 +75,7 @@ TAVN_INLINE i4 bandnot(i4 a, i4 b) { return _mm_andnot_si128(a, b); }
 
 // m ? a : b, lane by lane (m all-ones or all-zero per lane)
 TAVN_INLINE f4 select(f4 m, f4 a, f4 b) {
-#if TAVN_LEVEL >= 2
+#if TAVN_HAS_SSE41
     return _mm_blendv_ps(b, a, m);
 #else
     return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b));
@@ -87,14 +87,14 @@ TAVN_INLINE i4 select(i4 m, i4 a, i4 b) { return as_i4(select(as_f4(m), as_f4(a)
 TAVN_INLINE i4 iadd(i4 a, i4 b) { return _mm_add_epi32(a, b); }
 TAVN_INLINE i4 isub(i4 a, i4 b) { return _mm_sub_epi32(a, b); }
 TAVN_INLINE i4 imin(i4 a, i4 b) {
-#if TAVN_LEVEL >= 2
+#if TAVN_HAS_SSE41
     return _mm_min_epi32(a, b);
 #else
     return select(igt(a, b), b, a);
 #endif
 }
 TAVN_INLINE i4 imax(i4 a, i4 b) {
-#if TAVN_LEVEL >= 2
+#if TAVN_HAS_SSE41
     return _mm_max_epi32(a, b);
 #else
     return select(igt(a, b), a, b);
@@ -103,7 +103,7 @@ TAVN_INLINE i4 imax(i4 a, i4 b) {
 
 // Low 32 bits of the lane products (wrapping).
 TAVN_INLINE i4 imul_lo(i4 a, i4 b) {
-#if TAVN_LEVEL >= 2
+#if TAVN_HAS_SSE41
     return _mm_mullo_epi32(a, b);
 #else
     const i4 p02 = _mm_mul_epu32(a, b);
@@ -125,7 +125,7 @@ TAVN_INLINE void umul_wide(i4 a, i4 b, i4& low, i4& high) {
 template <int K>
 TAVN_INLINE int32_t lane(i4 v) {
     static_assert(K >= 0 && K < 4);
-#if TAVN_LEVEL >= 2
+#if TAVN_HAS_SSE41
     return _mm_extract_epi32(v, K);
 #else
     return _mm_cvtsi128_si32(_mm_shuffle_epi32(v, _MM_SHUFFLE(K, K, K, K)));
@@ -142,9 +142,9 @@ TAVN_INLINE float lane(f4 v) {
 
 // Lane idx[k] of v in lane k (idx[k] in 0..3): one instruction where the
 // level has a variable lane permute, which has_lane_permute tells.
-constexpr bool has_lane_permute = TAVN_LEVEL >= 3;
+constexpr bool has_lane_permute = TAVN_HAS_AVX;
 TAVN_INLINE f4 permute_lanes(f4 v, i4 idx) {
-#if TAVN_LEVEL >= 3
+#if TAVN_HAS_AVX
     return _mm_permutevar_ps(v, idx);
 #else
     alignas(16) float a[4];
@@ -163,7 +163,7 @@ TAVN_INLINE f4 to_float(i4 v) { return _mm_cvtepi32_ps(v); }
 
 // Rounding toward minus infinity.
 TAVN_INLINE f4 vfloor(f4 v) {
-#if TAVN_LEVEL >= 2
+#if TAVN_HAS_SSE41
     return _mm_round_ps(v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
 #else
     // truncation and conversion back are exact here and ignore the mode; the
@@ -178,7 +178,7 @@ TAVN_INLINE f4 vfloor(f4 v) {
 
 // Rounding to the nearest integer, ties to even, whatever the thread's mode.
 TAVN_INLINE f4 vrint(f4 v) {
-#if TAVN_LEVEL >= 2
+#if TAVN_HAS_SSE41
     return _mm_round_ps(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
 #else
     // On |v|: truncate, step up by the exact remainder (at 0.5 only from an
@@ -194,7 +194,7 @@ TAVN_INLINE f4 vrint(f4 v) {
 #endif
 }
 
-#if TAVN_LEVEL == 1
+#if !TAVN_HAS_SSE41
 // int32 of rint(v) for lanes from +0.0 on (not NaN), whatever the thread's
 // mode: truncate, then step up by the exact remainder. A tie steps up only
 // from an odd value, so the threshold is 0.5 there and the next float above
@@ -211,7 +211,7 @@ TAVN_INLINE i4 rint_nonneg_to_i4_sse2(f4 v) {
 // int32 of rint(v) for lanes from +0.0 on (not NaN), whatever the thread's
 // mode; INT32_MIN from 2^31 on.
 TAVN_INLINE i4 rint_nonneg_to_i4(f4 v) {
-#if TAVN_LEVEL >= 2
+#if TAVN_HAS_SSE41
     return vtrunc(vrint(v));
 #else
     return rint_nonneg_to_i4_sse2(v);
@@ -284,7 +284,7 @@ struct halves {
     f4 lo, hi;
 };
 TAVN_INLINE halves split(tavn_float8 v) {
-#if TAVN_LEVEL == 3
+#if TAVN_HAS_AVX
     __m256 w = reinterpret_cast<__m256>(v);
     return {_mm256_castps256_ps128(w), _mm256_extractf128_ps(w, 1)};
 #else
@@ -302,7 +302,7 @@ TAVN_INLINE tavn_float4 half(tavn_float8 v) {
 // Clean upper halves on leaving code that used eight lanes, so that SSE
 // code of the caller pays no transition.
 TAVN_INLINE void leave_eight_lane() {
-#if TAVN_LEVEL == 3
+#if TAVN_HAS_AVX
     _mm256_zeroupper();
 #endif
 }
@@ -312,7 +312,7 @@ TAVN_INLINE void leave_eight_lane() {
 // each where the level has them, two unpacks and two moves per pair against
 // (0, 1.0, 0, 1.0) otherwise.
 TAVN_INLINE void spread_opaque(f4 r, tavn_float4 (&out)[4]) {
-#if TAVN_LEVEL >= 2
+#if TAVN_HAS_SSE41
     const f4 fill = _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f);
     out[0] = reinterpret_cast<tavn_float4>(_mm_blend_ps(fill, r, 1));
     out[1] = reinterpret_cast<tavn_float4>(_mm_insert_ps(fill, r, 1 << 6));
