@@ -44,8 +44,11 @@ bool processor_has(level l);
 // Levels this processor runs, lowest first.
 std::vector<level> available_levels();
 // The best level of this processor, or the one named by the environment
-// variable TAVN_HOST_LEVEL (a level's name) when the processor has it.
+// variable TAVN_HOST_LEVEL. A name that is no level's, or a level the
+// processor lacks, is refused: a message on standard error and exit status 1.
 level pick_level();
+// The same with the name (or null for none) and the processor's levels given.
+level pick_level(const char* want, const std::vector<level>& available);
 
 // The loaded library and its six tables.
 class library {
