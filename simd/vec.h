@@ -23,6 +23,11 @@ TAVN_INLINE f4 f4_splat(float v) { return _mm_set1_ps(v); }
 TAVN_INLINE i4 i4_splat(int32_t v) { return _mm_set1_epi32(v); }
 TAVN_INLINE f4 f4_zero() { return _mm_setzero_ps(); }
 TAVN_INLINE i4 i4_zero() { return _mm_setzero_si128(); }
+// Lanes 0-3 in order.
+TAVN_INLINE f4 f4_lanes(float l0, float l1, float l2, float l3) { return _mm_setr_ps(l0, l1, l2, l3); }
+TAVN_INLINE i4 i4_lanes(int32_t l0, int32_t l1, int32_t l2, int32_t l3) { return _mm_setr_epi32(l0, l1, l2, l3); }
+// v in lane 0, lanes 1-3 zero.
+TAVN_INLINE f4 f4_lane0(float v) { return _mm_set_ss(v); }
 TAVN_INLINE f4 as_f4(i4 v) { return _mm_castsi128_ps(v); }
 TAVN_INLINE i4 as_i4(f4 v) { return _mm_castps_si128(v); }
 
@@ -36,6 +41,10 @@ TAVN_INLINE tavn_uint4 to_uint4(i4 v) { return reinterpret_cast<tavn_uint4>(v); 
 TAVN_INLINE f4 load4(const void* p) { return _mm_load_ps(static_cast<const float*>(p)); }
 TAVN_INLINE i4 load4i(const void* p) { return _mm_load_si128(static_cast<const i4*>(p)); }
 TAVN_INLINE f4 loadu4(const void* p) { return _mm_loadu_ps(static_cast<const float*>(p)); }
+// Stores of 16 bytes: at a 16-byte aligned address, or at any (storeu4).
+TAVN_INLINE void store4(void* p, f4 v) { _mm_store_ps(static_cast<float*>(p), v); }
+TAVN_INLINE void store4i(void* p, i4 v) { _mm_store_si128(static_cast<i4*>(p), v); }
+TAVN_INLINE void storeu4(void* p, f4 v) { _mm_storeu_ps(static_cast<float*>(p), v); }
 
 // ---- float arithmetic (one IEEE operation each, never fused) ----
 TAVN_INLINE f4 add(f4 a, f4 b) { return _mm_add_ps(a, b); }
@@ -43,12 +52,19 @@ TAVN_INLINE f4 sub(f4 a, f4 b) { return _mm_sub_ps(a, b); }
 TAVN_INLINE f4 mul(f4 a, f4 b) { return _mm_mul_ps(a, b); }
 // a + w * (b - a): one subtraction, one multiplication, one addition.
 TAVN_INLINE f4 lerp(f4 a, f4 b, f4 w) { return add(a, mul(w, sub(b, a))); }
+// The same on lane 0 only; lanes 1-3 keep a's.
+TAVN_INLINE f4 add_lane0(f4 a, f4 b) { return _mm_add_ss(a, b); }
+TAVN_INLINE f4 sub_lane0(f4 a, f4 b) { return _mm_sub_ss(a, b); }
+TAVN_INLINE f4 mul_lane0(f4 a, f4 b) { return _mm_mul_ss(a, b); }
+TAVN_INLINE f4 lerp_lane0(f4 a, f4 b, f4 w) { return add_lane0(a, mul_lane0(w, sub_lane0(b, a))); }
 
 TAVN_INLINE f4 vmin(f4 a, f4 b) { return _mm_min_ps(a, b); }
 TAVN_INLINE f4 vmax(f4 a, f4 b) { return _mm_max_ps(a, b); }
 
+// The sign bit alone in every lane.
+TAVN_INLINE i4 sign_mask() { return i4_splat(INT32_MIN); }
 TAVN_INLINE f4 vabs(f4 v) { return _mm_and_ps(v, as_f4(i4_splat(0x7FFFFFFF))); }
-TAVN_INLINE f4 sign_of(f4 v) { return _mm_and_ps(v, as_f4(i4_splat(INT32_MIN))); }
+TAVN_INLINE f4 sign_of(f4 v) { return _mm_and_ps(v, as_f4(sign_mask())); }
 
 // ---- comparisons (all-ones lanes where true; ordered unless said) ----
 TAVN_INLINE f4 lt(f4 a, f4 b) { return _mm_cmplt_ps(a, b); }
@@ -93,6 +109,8 @@ TAVN_INLINE i4 imin(i4 a, i4 b) {
     return select(igt(a, b), b, a);
 #endif
 }
+// All-ones lanes where v is negative: its sign bit spread.
+TAVN_INLINE i4 negative(i4 v) { return _mm_srai_epi32(v, 31); }
 TAVN_INLINE i4 imax(i4 a, i4 b) {
 #if TAVN_HAS_SSE41
     return _mm_max_epi32(a, b);
@@ -136,8 +154,20 @@ TAVN_INLINE f4 broadcast(f4 v) {
     return _mm_shuffle_ps(v, v, _MM_SHUFFLE(K, K, K, K));
 }
 template <int K>
+TAVN_INLINE i4 ibroadcast(i4 v) {
+    return _mm_shuffle_epi32(v, _MM_SHUFFLE(K, K, K, K));
+}
+template <int K>
 TAVN_INLINE float lane(f4 v) {
     return _mm_cvtss_f32(broadcast<K>(v));
+}
+
+// (a0, a2, b0, b2) and (a1, a3, b1, b3): the even and odd lanes of a, then b.
+TAVN_INLINE f4 even_lanes(f4 a, f4 b) { return _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)); }
+TAVN_INLINE f4 odd_lanes(f4 a, f4 b) { return _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)); }
+// (a0, b0, c0, e0): lane 0 of four vectors.
+TAVN_INLINE f4 combine_lane0(f4 a, f4 b, f4 c, f4 e) {
+    return _mm_movelh_ps(_mm_unpacklo_ps(a, b), _mm_unpacklo_ps(c, e));
 }
 
 // Lane idx[k] of v in lane k (idx[k] in 0..3): one instruction where the
@@ -222,6 +252,8 @@ TAVN_INLINE i4 rint_nonneg_to_i4(f4 v) {
 // Rounds in the thread's current mode; INT32_MIN for NaN, infinities and
 // values out of range.
 TAVN_INLINE i4 vcvt_current_mode(f4 v) { return _mm_cvtps_epi32(v); }
+// float(v) in lane 0, rounded in the thread's current mode; lanes 1-3 zero.
+TAVN_INLINE f4 to_float_lane0_current_mode(int32_t v) { return _mm_cvtsi32_ss(f4_zero(), v); }
 template <int N>
 TAVN_INLINE i4 ishl(i4 v) {
     return _mm_slli_epi32(v, N);
@@ -308,6 +340,16 @@ TAVN_INLINE void leave_eight_lane() {
 }
 
 // ---- lane spreads ----
+// The colours (r_k, g_k, b_k, a_k) of four planes: a 4 x 4 transpose.
+TAVN_INLINE void transpose4(f4 r, f4 g, f4 b, f4 a, tavn_float4 (&out)[4]) {
+    const f4 rl = _mm_unpacklo_ps(r, g), al = _mm_unpacklo_ps(b, a);  // (r0 g0 r1 g1), (b0 a0 b1 a1)
+    const f4 rh = _mm_unpackhi_ps(r, g), ah = _mm_unpackhi_ps(b, a);
+    out[0] = reinterpret_cast<tavn_float4>(_mm_movelh_ps(rl, al));
+    out[1] = reinterpret_cast<tavn_float4>(_mm_movehl_ps(al, rl));
+    out[2] = reinterpret_cast<tavn_float4>(_mm_movelh_ps(rh, ah));
+    out[3] = reinterpret_cast<tavn_float4>(_mm_movehl_ps(ah, rh));
+}
+
 // The four colours (r_k, 0, 0, 1.0) of the lanes of r: one blend or insert
 // each where the level has them, two unpacks and two moves per pair against
 // (0, 1.0, 0, 1.0) otherwise.

@@ -12,11 +12,6 @@
 
 namespace tavn::TAVN_NS {
 
-template <int K>
-TAVN_INLINE i4 ibroadcast(i4 v) {
-    return _mm_shuffle_epi32(v, _MM_SHUFFLE(K, K, K, K));
-}
-
 // A four-bit lane mask that holds in every lane.
 TAVN_INLINE bool all_lanes(i4 m) { return mask_bits(m) == 15; }
 
@@ -105,12 +100,7 @@ TAVN_INLINE pack_t<Transposed> pack_rgba(f4 r, f4 gb, f4 a) {
         out.plane[2] = pub(gb);
         out.plane[3] = pub(a);
     } else {
-        const f4 rl = _mm_unpacklo_ps(r, gb), al = _mm_unpacklo_ps(gb, a);  // (r0 g0 r1 g1), (b0 a0 b1 a1)
-        const f4 rh = _mm_unpackhi_ps(r, gb), ah = _mm_unpackhi_ps(gb, a);
-        out.color[0] = pub(_mm_movelh_ps(rl, al));
-        out.color[1] = pub(_mm_movehl_ps(al, rl));
-        out.color[2] = pub(_mm_movelh_ps(rh, ah));
-        out.color[3] = pub(_mm_movehl_ps(ah, rh));
+        transpose4(r, gb, gb, a, out.color);
     }
     return out;
 }
