@@ -18,9 +18,6 @@ TAVN_INLINE bool all_lanes(i4 m) { return mask_bits(m) == 15; }
 // Lane k equal to lane 0, in every lane.
 TAVN_INLINE i4 same_as_lane0(i4 v) { return ieq(v, ibroadcast<0>(v)); }
 
-TAVN_INLINE f4 ones_of(const image_desc* d) { return load4(desc_const_vectors(d) + TAVN_CONST_ONES); }
-TAVN_INLINE i4 lane_index_of(const image_desc* d) { return load4i(desc_const_vectors(d) + TAVN_CONST_LANE_INDEX); }
-
 // Address of the fast paths: signed, with the whole row_pitch (pixel_at).
 TAVN_INLINE const float* run_base(const image_desc* d, i4 i, i4 j) { return pixel_at(d, lane<0>(i), lane<0>(j)); }
 
