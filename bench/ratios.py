@@ -5,10 +5,23 @@ plain scalar reference's time to the library's time in the same run.
 usage: bench/ratios.py BUILD/bench/tavn_bench [benchmark args...]
 """
 import json
+import os
+import re
 import subprocess
 import sys
 
-LEVELS = ("SSE3", "SSE41", "AVX10")
+
+def read_levels():
+    """The level names of simd/levels.h, lowest first."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "simd", "levels.h")
+    with open(path) as f:
+        names = re.findall(r"^ *X\(([A-Z0-9]+),", f.read(), re.M)
+    if not names:
+        sys.exit("no level in " + path)
+    return tuple(names)
+
+
+LEVELS = read_levels()
 REFERENCE = {"scalar", "reference", "plain", "BM_span_scalar"}
 
 
@@ -23,7 +36,7 @@ def split(name):
     if head == "plain":
         return "/".join(parts[1:]), "", None
     if head in ("lib", "scalar"):  # lib/<case> against scalar/<case>
-        return "/".join(parts[1:]), "", None if head == "scalar" else level or "AVX10"
+        return "/".join(parts[1:]), "", None if head == "scalar" else level or LEVELS[-1]
     if head.startswith("BM_span_"):  # BM_span_library/<layout>/<alignment>/<level index>
         case = "span/" + ("transposed" if parts[1] == "1" else "interleaved") + ("/unaligned" if parts[2] == "1" else "/aligned")
         if head == "BM_span_scalar":

@@ -5,7 +5,7 @@
 // Offsets assume the caller's 16-byte aligned stack, so the frame is too.
 #include "dispatch/samplers.h"
 
-#if TAVN_LEVEL == 3
+#if TAVN_HAS_AVX
 #define MOVU vmovups
 #else
 #define MOVU movups
@@ -39,7 +39,7 @@
     end \name
 .endm
 
-#if TAVN_LEVEL == 3
+#if TAVN_HAS_AVX
 // (v0-v3 in ymm0-3; desc +0, coord +16) to
 // body(v0-v2 in ymm0-2; desc +0, coord +16, address of v3 +32)
 .macro write8_entry name

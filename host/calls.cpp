@@ -22,7 +22,7 @@ Pack unpack(tavn_float16 v) {
 template <class Pack>
 Pack read4_of(level l, tavn_slot f, const image_desc* d, tavn_float4 x, tavn_float4 y) {
     Pack p;
-    if (l == level::avx10)
+    if (has_avx(l))
         avx_calls::read4(f, d, x, y, &p);
     else
         p = unpack<Pack>(as<tavn_read4_fn>(f)(d, x, y));
@@ -32,7 +32,7 @@ Pack read4_of(level l, tavn_slot f, const image_desc* d, tavn_float4 x, tavn_flo
 template <class Pack>
 Pack read4_3d_of(level l, tavn_slot f, const image_desc* d, tavn_float4 x, tavn_float4 y, tavn_float4 z) {
     Pack p;
-    if (l == level::avx10)
+    if (has_avx(l))
         avx_calls::read4_3d(f, d, x, y, z, &p);
     else
         p = unpack<Pack>(as<tavn_read4_3d_fn>(f)(d, x, y, z));
@@ -115,10 +115,10 @@ int32_t call_read_array_transposed(level, tavn_slot f, const image_desc* d, int3
 }
 
 colors8 call_read8(level l, tavn_slot f, const image_desc* d, const float x[8], const float y[8]) {
-    return l == level::avx10 ? avx_calls::read8(f, d, x, y) : read8_plain<colors8>(f, d, x, y);
+    return has_avx(l) ? avx_calls::read8(f, d, x, y) : read8_plain<colors8>(f, d, x, y);
 }
 planes8 call_read8_transposed(level l, tavn_slot f, const image_desc* d, const float x[8], const float y[8]) {
-    return l == level::avx10 ? avx_calls::read8_transposed(f, d, x, y) : read8_plain<planes8>(f, d, x, y);
+    return has_avx(l) ? avx_calls::read8_transposed(f, d, x, y) : read8_plain<planes8>(f, d, x, y);
 }
 
 void call_write4(level, tavn_slot f, tavn_float4 c0, tavn_float4 c1, tavn_float4 c2, tavn_float4 c3,
@@ -139,7 +139,7 @@ void call_write4(level, tavn_slot f, tavn_float4 c0, tavn_float4 c1, tavn_float4
 #endif
 }
 void call_write8(level l, tavn_slot f, const float v[4][8], const image_desc* d, tavn_int4 coord) {
-    if (l == level::avx10)
+    if (has_avx(l))
         avx_calls::write8(f, v, d, coord);
     else
         write8_plain(f, v, d, coord);

@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,29 +12,12 @@
 
 namespace tavn_host {
 
-const char* level_name(level l) {
-    switch (l) {
-        case level::sse3:
-            return "SSE3";
-        case level::sse41:
-            return "SSE41";
-        case level::avx10:
-            return "AVX10";
-    }
-    return "?";
-}
-
 bool processor_has(level l) {
     __builtin_cpu_init();
-    switch (l) {
-        case level::sse3:
-            return __builtin_cpu_supports("sse2");
-        case level::sse41:
-            return __builtin_cpu_supports("sse4.1") && __builtin_cpu_supports("ssse3");
-        case level::avx10:
-            return __builtin_cpu_supports("avx");
-    }
-    return false;
+    bool has = __builtin_cpu_supports("sse2");
+    if (has_sse41(l)) has = has && __builtin_cpu_supports("sse4.1") && __builtin_cpu_supports("ssse3");
+    if (has_avx(l)) has = has && __builtin_cpu_supports("avx");
+    return has;
 }
 
 std::vector<level> available_levels() {
@@ -43,16 +27,39 @@ std::vector<level> available_levels() {
     return out;
 }
 
-level pick_level() {
-    if (const char* want = std::getenv("TAVN_HOST_LEVEL")) {
-        for (level l : all_levels)
-            if (std::strcmp(want, level_name(l)) == 0 && processor_has(l)) return l;
-    }
-    level best = level::sse3;
-    for (level l : all_levels)
-        if (processor_has(l)) best = l;
-    return best;
+namespace {
+template <class Levels>
+std::string names_of(const Levels& levels) {
+    std::string names;
+    for (level l : levels) names += std::string(names.empty() ? "" : ", ") + level_name(l);
+    return names;
 }
+[[noreturn]] void refuse_level(const char* want, const char* why, const std::vector<level>& available) {
+    std::fprintf(stderr, "TAVN_HOST_LEVEL=%s refused: %s (levels: %s; this processor runs: %s)\n", want, why,
+                 names_of(all_levels).c_str(), names_of(available).c_str());
+    std::exit(EXIT_FAILURE);
+}
+}  // namespace
+
+level pick_level(const char* want, const std::vector<level>& available) {
+    if (!want) return available.empty() ? all_levels[0] : available.back();
+    for (level l : all_levels)
+        if (std::strcmp(want, level_name(l)) == 0) {
+            if (std::find(available.begin(), available.end(), l) == available.end())
+                refuse_level(want, "this processor lacks that level", available);
+            return l;
+        }
+    refuse_level(want, "no level has that name", available);
+}
+
+level pick_level() { return pick_level(std::getenv("TAVN_HOST_LEVEL"), available_levels()); }
+
+// The public header declares both tables of every level.
+#define TAVN_HOST_DECLARED_(name, ns, sse41, avx)                                               \
+    static_assert(sizeof __FunctionTable_##name == TAVN_INTERLEAVED_SLOTS * sizeof(tavn_slot)); \
+    static_assert(sizeof __FunctionTableTransposed_##name == TAVN_TRANSPOSED_SLOTS * sizeof(tavn_slot));
+TAVN_LEVELS(TAVN_HOST_DECLARED_)
+#undef TAVN_HOST_DECLARED_
 
 std::string table_name(level l, bool transposed) {
     return std::string(transposed ? "__FunctionTableTransposed_" : "__FunctionTable_") + level_name(l);

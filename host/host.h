@@ -12,18 +12,43 @@
 #include <string>
 #include <vector>
 
+#include "../simd/levels.h"
+
 namespace tavn_host {
 
-enum class level { sse3 = 0, sse41 = 1, avx10 = 2 };
-constexpr level all_levels[] = {level::sse3, level::sse41, level::avx10};
+// The levels of simd/levels.h, lowest first, named as their namespaces,
+// and their rows: the name, and what the level has (SSE4.1 and SSSE3;
+// first-generation AVX, whose eight-lane values travel in 256-bit
+// registers).
+#define TAVN_HOST_ENUM_(name, ns, sse41, avx) ns,
+enum class level { TAVN_LEVELS(TAVN_HOST_ENUM_) };
+#undef TAVN_HOST_ENUM_
+#define TAVN_HOST_ALL_(name, ns, sse41, avx) level::ns,
+constexpr level all_levels[] = {TAVN_LEVELS(TAVN_HOST_ALL_)};
+#undef TAVN_HOST_ALL_
+constexpr int level_count = static_cast<int>(sizeof all_levels / sizeof all_levels[0]);
 
-const char* level_name(level l);  // "SSE3", "SSE41", "AVX10"
+struct level_row {
+    const char* name;
+    bool sse41, avx;
+};
+#define TAVN_HOST_ROW_(name, ns, sse41, avx) {#name, sse41 != 0, avx != 0},
+constexpr level_row level_rows[] = {TAVN_LEVELS(TAVN_HOST_ROW_)};
+#undef TAVN_HOST_ROW_
+
+constexpr const char* level_name(level l) { return level_rows[static_cast<int>(l)].name; }
+constexpr bool has_sse41(level l) { return level_rows[static_cast<int>(l)].sse41; }
+constexpr bool has_avx(level l) { return level_rows[static_cast<int>(l)].avx; }
+
 bool processor_has(level l);
 // Levels this processor runs, lowest first.
 std::vector<level> available_levels();
 // The best level of this processor, or the one named by the environment
-// variable TAVN_HOST_LEVEL (SSE3, SSE41 or AVX10) when the processor has it.
+// variable TAVN_HOST_LEVEL. A name that is no level's, or a level the
+// processor lacks, is refused: a message on standard error and exit status 1.
 level pick_level();
+// The same with the name (or null for none) and the processor's levels given.
+level pick_level(const char* want, const std::vector<level>& available);
 
 // The loaded library and its six tables.
 class library {
@@ -41,8 +66,8 @@ public:
 private:
     void* handle_ = nullptr;
     std::string path_;
-    const tavn_slot* interleaved_[3] = {};
-    const tavn_slot* transposed_[3] = {};
+    const tavn_slot* interleaved_[level_count] = {};
+    const tavn_slot* transposed_[level_count] = {};
 };
 
 // The library at TAVN_LIBRARY_PATH (or $TAVN_LIBRARY), loaded once.

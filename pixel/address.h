@@ -21,7 +21,10 @@ TAVN_INLINE int32_t max_index_of(const image_desc* d) {
 TAVN_INLINE f4 desc_size(const image_desc* d) { return load4(d->size); }
 TAVN_INLINE i4 desc_max_index(const image_desc* d) { return load4i(d->max_index); }
 TAVN_INLINE const char* desc_const_vectors(const image_desc* d) { return static_cast<const char*>(d->const_vectors); }
-// The host's abs_mask (mask_vectors + 0xA0).
+// The host's constant vectors: ones (1.0) and lane_index (0, 1, 2, 3) of
+// const_vectors, abs_mask (0x7FFFFFFF) of mask_vectors.
+TAVN_INLINE f4 ones_of(const image_desc* d) { return load4(desc_const_vectors(d) + TAVN_CONST_ONES); }
+TAVN_INLINE i4 lane_index_of(const image_desc* d) { return load4i(desc_const_vectors(d) + TAVN_CONST_LANE_INDEX); }
 TAVN_INLINE f4 desc_abs_mask(const image_desc* d) {
     return load4(static_cast<const char*>(d->mask_vectors) + TAVN_MASK_ABS);
 }
@@ -30,7 +33,7 @@ TAVN_INLINE f4 desc_abs_mask(const image_desc* d) {
 template <int K>
 TAVN_INLINE i4 pitch_lanes(const image_desc* d) {
     static_assert(K == 0 || K == 2);
-    return _mm_shuffle_epi32(load4i(&d->row_pitch), _MM_SHUFFLE(K, K, K, K));
+    return ibroadcast<K>(load4i(&d->row_pitch));
 }
 
 // ---- scalar form ----
@@ -73,10 +76,10 @@ TAVN_INLINE float* pixel_at_mut(const image_desc* d, intptr_t x, intptr_t y, int
 typedef float unaligned_float __attribute__((aligned(1)));
 
 // The pixel's bits in lane 0, lanes 1-3 zero.
-TAVN_INLINE f4 load_pixel(const void* p) { return _mm_set_ss(*static_cast<const unaligned_float*>(p)); }
+TAVN_INLINE f4 load_pixel(const void* p) { return f4_lane0(*static_cast<const unaligned_float*>(p)); }
 TAVN_INLINE f4 load_pixel(uintptr_t a) { return load_pixel(reinterpret_cast<const void*>(a)); }
 // Lane 0's bits.
-TAVN_INLINE void store_pixel(void* p, f4 v) { *static_cast<unaligned_float*>(p) = _mm_cvtss_f32(v); }
+TAVN_INLINE void store_pixel(void* p, f4 v) { *static_cast<unaligned_float*>(p) = lane<0>(v); }
 
 // ---- per-lane form ----
 // The four-wide paths form their lane addresses in vectors: the row index
@@ -102,7 +105,7 @@ struct lane_cols {
 };
 TAVN_INLINE lane_cols cols_of(i4 i) {
     lane_cols c;
-    _mm_store_si128(reinterpret_cast<i4*>(c.at), i);
+    store4i(c.at, i);
     return c;
 }
 
@@ -144,11 +147,6 @@ TAVN_INLINE const float* lane_pixel(const image_desc* d, const lane_offsets& o, 
 }
 
 // ---- the gather ----
-
-// (a, b, c, e) from four values in lane 0.
-TAVN_INLINE f4 combine_lane0(f4 a, f4 b, f4 c, f4 e) {
-    return _mm_movelh_ps(_mm_unpacklo_ps(a, b), _mm_unpacklo_ps(c, e));
-}
 
 // One pixel per lane, lane k at lane_address(a, b, k): (rows, columns) or
 // (descriptor, offsets).

@@ -11,9 +11,6 @@
 
 namespace tavn::TAVN_NS {
 
-// a + w * (b - a) on lane 0 only (w in lane 0); lanes 1-3 keep a's.
-TAVN_INLINE f4 lerp_lane0(f4 a, f4 b, f4 w) { return _mm_add_ss(a, _mm_mul_ss(w, _mm_sub_ss(b, a))); }
-
 // Pixel i of a row, addressed as pixel_address does.
 TAVN_INLINE f4 value_at(uintptr_t row, int32_t i) { return load_pixel(column_of(row, i)); }
 

@@ -20,7 +20,7 @@ TAVN_INLINE i4 int_convert(f4 v) { return bxor(vcvt_current_mode(v), at_least_2p
 // above. Independent of the rounding mode.
 TAVN_INLINE i4 uint_convert(f4 v) {
     i4 m = at_least_2p31(v);
-    i4 high = bor(ishl<8>(as_i4(v)), i4_splat(INT32_MIN));
+    i4 high = bor(ishl<8>(as_i4(v)), sign_mask());
     return bor(band(m, high), bandnot(m, vtrunc(v)));
 }
 

@@ -23,7 +23,7 @@ struct sampler {
 };
 
 // (0, 0, 0, 1.0): the fill of G, B and A.
-TAVN_INLINE f4 fill_0001() { return _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f); }
+TAVN_INLINE f4 fill_0001() { return f4_lanes(0.0f, 0.0f, 0.0f, 1.0f); }
 
 // channel_fill: (v, 0, 0, 1.0) with v's 32 bits unchanged.
 TAVN_INLINE f4 channel_fill(const void* p) { return bor(load_pixel(p), fill_0001()); }

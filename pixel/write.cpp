@@ -12,17 +12,15 @@ namespace {
 
 // ---- integer conversions: one rounding in the thread's current mode ----
 
-TAVN_INLINE f4 int_to_float(int32_t v) { return _mm_cvtsi32_ss(f4_zero(), v); }
-
 // uint32 values of 2^31 and more cannot go through the signed conversion.
 // Halving with the lost bit kept as a sticky bit leaves the round and
 // sticky information of the 24-bit result intact (such values lose at
 // least 8 bits), so converting the half and doubling exactly gives one
 // rounding of the exact value in every mode, on 32- and 64-bit alike.
 TAVN_INLINE f4 uint_to_float(uint32_t v) {
-    if (static_cast<int32_t>(v) >= 0) return int_to_float(static_cast<int32_t>(v));
-    f4 half = int_to_float(static_cast<int32_t>((v >> 1) | (v & 1u)));
-    return _mm_add_ss(half, half);
+    if (static_cast<int32_t>(v) >= 0) return to_float_lane0_current_mode(static_cast<int32_t>(v));
+    f4 half = to_float_lane0_current_mode(static_cast<int32_t>((v >> 1) | (v & 1u)));
+    return add_lane0(half, half);
 }
 
 // ---- stores ----
@@ -34,11 +32,6 @@ TAVN_INLINE void copy_bits(void* dst, const void* src) {
     uint32_t b;
     memcpy(&b, src, 4);
     memcpy(dst, &b, 4);
-}
-
-// Lane 0 of four colours, in colour order.
-TAVN_INLINE f4 pack_r(f4 c0, f4 c1, f4 c2, f4 c3) {
-    return _mm_movelh_ps(_mm_unpacklo_ps(c0, c1), _mm_unpacklo_ps(c2, c3));
 }
 
 // Source element k of a span: a 16-byte colour (interleaved) or a float.
@@ -55,7 +48,7 @@ struct span_source {
         if constexpr (Transposed) {
             return loadu4(at(k));
         } else {
-            return pack_r(loadu4(at(k)), loadu4(at(k + 1)), loadu4(at(k + 2)), loadu4(at(k + 3)));
+            return combine_lane0(loadu4(at(k)), loadu4(at(k + 1)), loadu4(at(k + 2)), loadu4(at(k + 3)));
         }
     }
 };
@@ -76,11 +69,11 @@ TAVN_INLINE int32_t write_span(const image_desc* d, intptr_t x, intptr_t y, uint
     }
     // two groups a step keeps the loop short of the front end's limits
     for (; count - k >= 8; k += 8) {
-        _mm_store_ps(dst + k, src.group(k));
-        _mm_store_ps(dst + k + 4, src.group(k + 4));
+        store4(dst + k, src.group(k));
+        store4(dst + k + 4, src.group(k + 4));
     }
     if (count - k >= 4) {
-        _mm_store_ps(dst + k, src.group(k));
+        store4(dst + k, src.group(k));
         k += 4;
     }
     for (; k < count; ++k) copy_bits(dst + k, src.at(k));
@@ -101,11 +94,11 @@ extern "C" void TAVN_FN(__write_3d_fi_clamp_none_transposed)(tavn_float4 color, 
 }
 extern "C" void TAVN_FN(__write_2d_ii_clamp_none_transposed)(tavn_int4 color, const image_desc* d, tavn_int4 coord) {
     i4 c = to_i4(coord);
-    store_r(pixel_at_mut(d, lane<0>(c), lane<1>(c)), int_to_float(lane<0>(to_i4(color))));
+    store_r(pixel_at_mut(d, lane<0>(c), lane<1>(c)), to_float_lane0_current_mode(lane<0>(to_i4(color))));
 }
 extern "C" void TAVN_FN(__write_3d_ii_clamp_none_transposed)(tavn_int4 color, const image_desc* d, tavn_int4 coord) {
     i4 c = to_i4(coord);
-    store_r(pixel_at_mut(d, lane<0>(c), lane<1>(c), lane<2>(c)), int_to_float(lane<0>(to_i4(color))));
+    store_r(pixel_at_mut(d, lane<0>(c), lane<1>(c), lane<2>(c)), to_float_lane0_current_mode(lane<0>(to_i4(color))));
 }
 extern "C" void TAVN_FN(__write_2d_ui_clamp_none_transposed)(tavn_uint4 color, const image_desc* d, tavn_int4 coord) {
     i4 c = to_i4(coord);
@@ -123,24 +116,24 @@ namespace {
 
 TAVN_INLINE void write4(f4 c0, f4 c1, f4 c2, f4 c3, const image_desc* d, tavn_int4 coord) {
     i4 c = to_i4(coord);
-    _mm_storeu_ps(pixel_at_mut(d, lane<0>(c), lane<1>(c)), pack_r(c0, c1, c2, c3));
+    storeu4(pixel_at_mut(d, lane<0>(c), lane<1>(c)), combine_lane0(c0, c1, c2, c3));
 }
 TAVN_INLINE void write4_transposed(f4 r, const image_desc* d, tavn_int4 coord) {
     i4 c = to_i4(coord);
-    _mm_storeu_ps(pixel_at_mut(d, lane<0>(c), lane<1>(c)), r);
+    storeu4(pixel_at_mut(d, lane<0>(c), lane<1>(c)), r);
 }
 TAVN_INLINE void write8(halves h0, halves h1, halves h2, halves h3, const image_desc* d, tavn_int4 coord) {
     i4 c = to_i4(coord);
     float* p = pixel_at_mut(d, lane<0>(c), lane<1>(c));
-    _mm_storeu_ps(p, pack_r(h0.lo, h1.lo, h2.lo, h3.lo));
-    _mm_storeu_ps(p + 4, pack_r(h0.hi, h1.hi, h2.hi, h3.hi));
+    storeu4(p, combine_lane0(h0.lo, h1.lo, h2.lo, h3.lo));
+    storeu4(p + 4, combine_lane0(h0.hi, h1.hi, h2.hi, h3.hi));
     leave_eight_lane();
 }
 TAVN_INLINE void write8_transposed(halves h, const image_desc* d, tavn_int4 coord) {
     i4 c = to_i4(coord);
     float* p = pixel_at_mut(d, lane<0>(c), lane<1>(c));
-    _mm_storeu_ps(p, h.lo);
-    _mm_storeu_ps(p + 4, h.hi);
+    storeu4(p, h.lo);
+    storeu4(p + 4, h.hi);
     leave_eight_lane();
 }
 }  // namespace

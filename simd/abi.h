@@ -11,11 +11,11 @@
 
 // The AVX level passes an eight-lane vector in one register, the SSE levels
 // as two halves.
-#define TAVN_EIGHT_LANE_REGISTERS (TAVN_LEVEL == 3)
+#define TAVN_EIGHT_LANE_REGISTERS TAVN_HAS_AVX
 
 #if defined(__i386__)
 #define TAVN_WRITE_ENTRY 1
-#define TAVN_READ8_ENTRY (TAVN_LEVEL < 3)
+#define TAVN_READ8_ENTRY (!TAVN_HAS_AVX)
 #else
 #define TAVN_WRITE_ENTRY 0
 #define TAVN_READ8_ENTRY 0

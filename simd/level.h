@@ -1,5 +1,6 @@
 // Per-level compilation: every library source is compiled once per level
-// with one of TAVN_LEVEL_SSE3, TAVN_LEVEL_SSE41, TAVN_LEVEL_AVX10 defined.
+// of simd/levels.h, the build passing that level's row: TAVN_LEVEL_NAME,
+// TAVN_LEVEL_NS and what the level has, TAVN_HAS_SSE41 and TAVN_HAS_AVX.
 // Level code lives in namespace tavn::TAVN_NS so that no inline function or
 // template is shared (and silently merged) between levels.
 #pragma once
@@ -7,30 +8,27 @@
 #define TAVN_BUILDING_LIBRARY 1
 #include <tavn/tavn.h>
 
-#if defined(TAVN_LEVEL_SSE3)
-#define TAVN_LEVEL 1
-#define TAVN_NS sse3
-#define TAVN_SUFFIX SSE3
-#elif defined(TAVN_LEVEL_SSE41)
-#define TAVN_LEVEL 2
-#define TAVN_NS sse41
-#define TAVN_SUFFIX SSE41
-#elif defined(TAVN_LEVEL_AVX10)
-#define TAVN_LEVEL 3
-#define TAVN_NS avx10
-#define TAVN_SUFFIX AVX10
-#else
-#error "compile with one of TAVN_LEVEL_SSE3, TAVN_LEVEL_SSE41, TAVN_LEVEL_AVX10"
+#if !defined(TAVN_LEVEL_NAME) || !defined(TAVN_LEVEL_NS) || !defined(TAVN_HAS_SSE41) || !defined(TAVN_HAS_AVX)
+#error "compile with a level's row of simd/levels.h (TAVN_LEVEL_NAME, TAVN_LEVEL_NS, TAVN_HAS_SSE41, TAVN_HAS_AVX)"
 #endif
+#define TAVN_NS TAVN_LEVEL_NS
+#define TAVN_SUFFIX TAVN_LEVEL_NAME
 
-#if TAVN_LEVEL == 1 && (defined(__SSE3__) || defined(__SSSE3__) || defined(__SSE4_1__) || defined(__AVX__))
-#error "the SSE3 level is compiled for SSE2 only"
+// The compiler's target is exactly what the level has.
+#if TAVN_HAS_AVX && !TAVN_HAS_SSE41
+#error "a level with AVX has SSE4.1 too"
 #endif
-#if TAVN_LEVEL == 2 && (!defined(__SSE4_1__) || defined(__AVX__))
-#error "the SSE41 level needs -msse4.1 and no AVX"
+#if !TAVN_HAS_SSE41 && (defined(__SSE3__) || defined(__SSSE3__) || defined(__SSE4_1__) || defined(__AVX__))
+#error "a level without SSE4.1 is compiled for SSE2 only"
 #endif
-#if TAVN_LEVEL == 3 && (!defined(__AVX__) || defined(__AVX2__) || defined(__FMA__))
-#error "the AVX10 level is first-generation AVX: no AVX2, no FMA"
+#if TAVN_HAS_SSE41 && (!defined(__SSE4_1__) || !defined(__SSSE3__))
+#error "a level with SSE4.1 needs -msse4.1 -mssse3"
+#endif
+#if TAVN_HAS_AVX != defined(__AVX__)
+#error "a level has AVX exactly when it is compiled with -mavx"
+#endif
+#if defined(__AVX2__) || defined(__FMA__)
+#error "no level has AVX2 or FMA"
 #endif
 
 #define TAVN_CAT_(a, b) a##b

@@ -23,6 +23,11 @@ TAVN_INLINE f4 f4_splat(float v) { return _mm_set1_ps(v); }
 TAVN_INLINE i4 i4_splat(int32_t v) { return _mm_set1_epi32(v); }
 TAVN_INLINE f4 f4_zero() { return _mm_setzero_ps(); }
 TAVN_INLINE i4 i4_zero() { return _mm_setzero_si128(); }
+// Lanes 0-3 in order.
+TAVN_INLINE f4 f4_lanes(float l0, float l1, float l2, float l3) { return _mm_setr_ps(l0, l1, l2, l3); }
+TAVN_INLINE i4 i4_lanes(int32_t l0, int32_t l1, int32_t l2, int32_t l3) { return _mm_setr_epi32(l0, l1, l2, l3); }
+// v in lane 0, lanes 1-3 zero.
+TAVN_INLINE f4 f4_lane0(float v) { return _mm_set_ss(v); }
 TAVN_INLINE f4 as_f4(i4 v) { return _mm_castsi128_ps(v); }
 TAVN_INLINE i4 as_i4(f4 v) { return _mm_castps_si128(v); }
 
@@ -36,6 +41,10 @@ TAVN_INLINE tavn_uint4 to_uint4(i4 v) { return reinterpret_cast<tavn_uint4>(v); 
 TAVN_INLINE f4 load4(const void* p) { return _mm_load_ps(static_cast<const float*>(p)); }
 TAVN_INLINE i4 load4i(const void* p) { return _mm_load_si128(static_cast<const i4*>(p)); }
 TAVN_INLINE f4 loadu4(const void* p) { return _mm_loadu_ps(static_cast<const float*>(p)); }
+// Stores of 16 bytes: at a 16-byte aligned address, or at any (storeu4).
+TAVN_INLINE void store4(void* p, f4 v) { _mm_store_ps(static_cast<float*>(p), v); }
+TAVN_INLINE void store4i(void* p, i4 v) { _mm_store_si128(static_cast<i4*>(p), v); }
+TAVN_INLINE void storeu4(void* p, f4 v) { _mm_storeu_ps(static_cast<float*>(p), v); }
 
 // ---- float arithmetic (one IEEE operation each, never fused) ----
 TAVN_INLINE f4 add(f4 a, f4 b) { return _mm_add_ps(a, b); }
@@ -43,12 +52,19 @@ TAVN_INLINE f4 sub(f4 a, f4 b) { return _mm_sub_ps(a, b); }
 TAVN_INLINE f4 mul(f4 a, f4 b) { return _mm_mul_ps(a, b); }
 // a + w * (b - a): one subtraction, one multiplication, one addition.
 TAVN_INLINE f4 lerp(f4 a, f4 b, f4 w) { return add(a, mul(w, sub(b, a))); }
+// The same on lane 0 only; lanes 1-3 keep a's.
+TAVN_INLINE f4 add_lane0(f4 a, f4 b) { return _mm_add_ss(a, b); }
+TAVN_INLINE f4 sub_lane0(f4 a, f4 b) { return _mm_sub_ss(a, b); }
+TAVN_INLINE f4 mul_lane0(f4 a, f4 b) { return _mm_mul_ss(a, b); }
+TAVN_INLINE f4 lerp_lane0(f4 a, f4 b, f4 w) { return add_lane0(a, mul_lane0(w, sub_lane0(b, a))); }
 
 TAVN_INLINE f4 vmin(f4 a, f4 b) { return _mm_min_ps(a, b); }
 TAVN_INLINE f4 vmax(f4 a, f4 b) { return _mm_max_ps(a, b); }
 
+// The sign bit alone in every lane.
+TAVN_INLINE i4 sign_mask() { return i4_splat(INT32_MIN); }
 TAVN_INLINE f4 vabs(f4 v) { return _mm_and_ps(v, as_f4(i4_splat(0x7FFFFFFF))); }
-TAVN_INLINE f4 sign_of(f4 v) { return _mm_and_ps(v, as_f4(i4_splat(INT32_MIN))); }
+TAVN_INLINE f4 sign_of(f4 v) { return _mm_and_ps(v, as_f4(sign_mask())); }
 
 // ---- comparisons (all-ones lanes where true; ordered unless said) ----
 TAVN_INLINE f4 lt(f4 a, f4 b) { return _mm_cmplt_ps(a, b); }
@@ -75,7 +91,7 @@ TAVN_INLINE i4 bandnot(i4 a, i4 b) { return _mm_andnot_si128(a, b); }
 
 // m ? a : b, lane by lane (m all-ones or all-zero per lane)
 TAVN_INLINE f4 select(f4 m, f4 a, f4 b) {
-#if TAVN_LEVEL >= 2
+#if TAVN_HAS_SSE41
     return _mm_blendv_ps(b, a, m);
 #else
     return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b));
@@ -87,14 +103,16 @@ TAVN_INLINE i4 select(i4 m, i4 a, i4 b) { return as_i4(select(as_f4(m), as_f4(a)
 TAVN_INLINE i4 iadd(i4 a, i4 b) { return _mm_add_epi32(a, b); }
 TAVN_INLINE i4 isub(i4 a, i4 b) { return _mm_sub_epi32(a, b); }
 TAVN_INLINE i4 imin(i4 a, i4 b) {
-#if TAVN_LEVEL >= 2
+#if TAVN_HAS_SSE41
     return _mm_min_epi32(a, b);
 #else
     return select(igt(a, b), b, a);
 #endif
 }
+// All-ones lanes where v is negative: its sign bit spread.
+TAVN_INLINE i4 negative(i4 v) { return _mm_srai_epi32(v, 31); }
 TAVN_INLINE i4 imax(i4 a, i4 b) {
-#if TAVN_LEVEL >= 2
+#if TAVN_HAS_SSE41
     return _mm_max_epi32(a, b);
 #else
     return select(igt(a, b), a, b);
@@ -103,7 +121,7 @@ TAVN_INLINE i4 imax(i4 a, i4 b) {
 
 // Low 32 bits of the lane products (wrapping).
 TAVN_INLINE i4 imul_lo(i4 a, i4 b) {
-#if TAVN_LEVEL >= 2
+#if TAVN_HAS_SSE41
     return _mm_mullo_epi32(a, b);
 #else
     const i4 p02 = _mm_mul_epu32(a, b);
@@ -125,7 +143,7 @@ TAVN_INLINE void umul_wide(i4 a, i4 b, i4& low, i4& high) {
 template <int K>
 TAVN_INLINE int32_t lane(i4 v) {
     static_assert(K >= 0 && K < 4);
-#if TAVN_LEVEL >= 2
+#if TAVN_HAS_SSE41
     return _mm_extract_epi32(v, K);
 #else
     return _mm_cvtsi128_si32(_mm_shuffle_epi32(v, _MM_SHUFFLE(K, K, K, K)));
@@ -136,15 +154,27 @@ TAVN_INLINE f4 broadcast(f4 v) {
     return _mm_shuffle_ps(v, v, _MM_SHUFFLE(K, K, K, K));
 }
 template <int K>
+TAVN_INLINE i4 ibroadcast(i4 v) {
+    return _mm_shuffle_epi32(v, _MM_SHUFFLE(K, K, K, K));
+}
+template <int K>
 TAVN_INLINE float lane(f4 v) {
     return _mm_cvtss_f32(broadcast<K>(v));
 }
 
+// (a0, a2, b0, b2) and (a1, a3, b1, b3): the even and odd lanes of a, then b.
+TAVN_INLINE f4 even_lanes(f4 a, f4 b) { return _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)); }
+TAVN_INLINE f4 odd_lanes(f4 a, f4 b) { return _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)); }
+// (a0, b0, c0, e0): lane 0 of four vectors.
+TAVN_INLINE f4 combine_lane0(f4 a, f4 b, f4 c, f4 e) {
+    return _mm_movelh_ps(_mm_unpacklo_ps(a, b), _mm_unpacklo_ps(c, e));
+}
+
 // Lane idx[k] of v in lane k (idx[k] in 0..3): one instruction where the
 // level has a variable lane permute, which has_lane_permute tells.
-constexpr bool has_lane_permute = TAVN_LEVEL >= 3;
+constexpr bool has_lane_permute = TAVN_HAS_AVX;
 TAVN_INLINE f4 permute_lanes(f4 v, i4 idx) {
-#if TAVN_LEVEL >= 3
+#if TAVN_HAS_AVX
     return _mm_permutevar_ps(v, idx);
 #else
     alignas(16) float a[4];
@@ -163,7 +193,7 @@ TAVN_INLINE f4 to_float(i4 v) { return _mm_cvtepi32_ps(v); }
 
 // Rounding toward minus infinity.
 TAVN_INLINE f4 vfloor(f4 v) {
-#if TAVN_LEVEL >= 2
+#if TAVN_HAS_SSE41
     return _mm_round_ps(v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
 #else
     // truncation and conversion back are exact here and ignore the mode; the
@@ -178,7 +208,7 @@ TAVN_INLINE f4 vfloor(f4 v) {
 
 // Rounding to the nearest integer, ties to even, whatever the thread's mode.
 TAVN_INLINE f4 vrint(f4 v) {
-#if TAVN_LEVEL >= 2
+#if TAVN_HAS_SSE41
     return _mm_round_ps(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
 #else
     // On |v|: truncate, step up by the exact remainder (at 0.5 only from an
@@ -194,7 +224,7 @@ TAVN_INLINE f4 vrint(f4 v) {
 #endif
 }
 
-#if TAVN_LEVEL == 1
+#if !TAVN_HAS_SSE41
 // int32 of rint(v) for lanes from +0.0 on (not NaN), whatever the thread's
 // mode: truncate, then step up by the exact remainder. A tie steps up only
 // from an odd value, so the threshold is 0.5 there and the next float above
@@ -211,7 +241,7 @@ TAVN_INLINE i4 rint_nonneg_to_i4_sse2(f4 v) {
 // int32 of rint(v) for lanes from +0.0 on (not NaN), whatever the thread's
 // mode; INT32_MIN from 2^31 on.
 TAVN_INLINE i4 rint_nonneg_to_i4(f4 v) {
-#if TAVN_LEVEL >= 2
+#if TAVN_HAS_SSE41
     return vtrunc(vrint(v));
 #else
     return rint_nonneg_to_i4_sse2(v);
@@ -222,6 +252,8 @@ TAVN_INLINE i4 rint_nonneg_to_i4(f4 v) {
 // Rounds in the thread's current mode; INT32_MIN for NaN, infinities and
 // values out of range.
 TAVN_INLINE i4 vcvt_current_mode(f4 v) { return _mm_cvtps_epi32(v); }
+// float(v) in lane 0, rounded in the thread's current mode; lanes 1-3 zero.
+TAVN_INLINE f4 to_float_lane0_current_mode(int32_t v) { return _mm_cvtsi32_ss(f4_zero(), v); }
 template <int N>
 TAVN_INLINE i4 ishl(i4 v) {
     return _mm_slli_epi32(v, N);
@@ -284,7 +316,7 @@ struct halves {
     f4 lo, hi;
 };
 TAVN_INLINE halves split(tavn_float8 v) {
-#if TAVN_LEVEL == 3
+#if TAVN_HAS_AVX
     __m256 w = reinterpret_cast<__m256>(v);
     return {_mm256_castps256_ps128(w), _mm256_extractf128_ps(w, 1)};
 #else
@@ -302,17 +334,27 @@ TAVN_INLINE tavn_float4 half(tavn_float8 v) {
 // Clean upper halves on leaving code that used eight lanes, so that SSE
 // code of the caller pays no transition.
 TAVN_INLINE void leave_eight_lane() {
-#if TAVN_LEVEL == 3
+#if TAVN_HAS_AVX
     _mm256_zeroupper();
 #endif
 }
 
 // ---- lane spreads ----
+// The colours (r_k, g_k, b_k, a_k) of four planes: a 4 x 4 transpose.
+TAVN_INLINE void transpose4(f4 r, f4 g, f4 b, f4 a, tavn_float4 (&out)[4]) {
+    const f4 rl = _mm_unpacklo_ps(r, g), al = _mm_unpacklo_ps(b, a);  // (r0 g0 r1 g1), (b0 a0 b1 a1)
+    const f4 rh = _mm_unpackhi_ps(r, g), ah = _mm_unpackhi_ps(b, a);
+    out[0] = reinterpret_cast<tavn_float4>(_mm_movelh_ps(rl, al));
+    out[1] = reinterpret_cast<tavn_float4>(_mm_movehl_ps(al, rl));
+    out[2] = reinterpret_cast<tavn_float4>(_mm_movelh_ps(rh, ah));
+    out[3] = reinterpret_cast<tavn_float4>(_mm_movehl_ps(ah, rh));
+}
+
 // The four colours (r_k, 0, 0, 1.0) of the lanes of r: one blend or insert
 // each where the level has them, two unpacks and two moves per pair against
 // (0, 1.0, 0, 1.0) otherwise.
 TAVN_INLINE void spread_opaque(f4 r, tavn_float4 (&out)[4]) {
-#if TAVN_LEVEL >= 2
+#if TAVN_HAS_SSE41
     const f4 fill = _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f);
     out[0] = reinterpret_cast<tavn_float4>(_mm_blend_ps(fill, r, 1));
     out[1] = reinterpret_cast<tavn_float4>(_mm_insert_ps(fill, r, 1 << 6));

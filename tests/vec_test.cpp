@@ -19,16 +19,14 @@
 using namespace check;
 
 extern "C" {
-#define TAVN_PROBES(L)                                                                                         \
+#define TAVN_PROBES(L, ...)                                                                                    \
     void tavn_probe_floor_tavn_##L(const float*, float*, int);                                                 \
     void tavn_probe_rint_tavn_##L(const float*, float*, int);                                                  \
     void tavn_probe_min_tavn_##L(const float*, float*, int);                                                   \
     void tavn_probe_lane_addresses_tavn_##L(const image_desc*, const int32_t*, const int32_t*, const int32_t*, \
                                             uintptr_t*);                                                       \
     void tavn_probe_op_tavn_##L(int, const uint32_t*, const uint32_t*, const uint32_t*, uint32_t*, int);
-TAVN_PROBES(SSE3)
-TAVN_PROBES(SSE41)
-TAVN_PROBES(AVX10)
+TAVN_LEVELS(TAVN_PROBES)
 }
 
 namespace {
@@ -42,14 +40,10 @@ struct level_probes {
     address_probe lane_addresses;
     op_probe op;
 };
-const level_probes probes[] = {
-    {level::sse3, tavn_probe_floor_tavn_SSE3, tavn_probe_rint_tavn_SSE3, tavn_probe_min_tavn_SSE3,
-     tavn_probe_lane_addresses_tavn_SSE3, tavn_probe_op_tavn_SSE3},
-    {level::sse41, tavn_probe_floor_tavn_SSE41, tavn_probe_rint_tavn_SSE41, tavn_probe_min_tavn_SSE41,
-     tavn_probe_lane_addresses_tavn_SSE41, tavn_probe_op_tavn_SSE41},
-    {level::avx10, tavn_probe_floor_tavn_AVX10, tavn_probe_rint_tavn_AVX10, tavn_probe_min_tavn_AVX10,
-     tavn_probe_lane_addresses_tavn_AVX10, tavn_probe_op_tavn_AVX10},
-};
+#define TAVN_PROBE_ROW(L, ns, ...)                                                            \
+    {level::ns, tavn_probe_floor_tavn_##L, tavn_probe_rint_tavn_##L, tavn_probe_min_tavn_##L, \
+     tavn_probe_lane_addresses_tavn_##L, tavn_probe_op_tavn_##L},
+const level_probes probes[] = {TAVN_LEVELS(TAVN_PROBE_ROW)};
 
 const int modes[] = {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO};
 

@@ -12,19 +12,11 @@
 
 namespace tavn::TAVN_NS {
 
-template <int K>
-TAVN_INLINE i4 ibroadcast(i4 v) {
-    return _mm_shuffle_epi32(v, _MM_SHUFFLE(K, K, K, K));
-}
-
 // A four-bit lane mask that holds in every lane.
 TAVN_INLINE bool all_lanes(i4 m) { return mask_bits(m) == 15; }
 
 // Lane k equal to lane 0, in every lane.
 TAVN_INLINE i4 same_as_lane0(i4 v) { return ieq(v, ibroadcast<0>(v)); }
-
-TAVN_INLINE f4 ones_of(const image_desc* d) { return load4(desc_const_vectors(d) + TAVN_CONST_ONES); }
-TAVN_INLINE i4 lane_index_of(const image_desc* d) { return load4i(desc_const_vectors(d) + TAVN_CONST_LANE_INDEX); }
 
 // Address of the fast paths: signed, with the whole row_pitch (pixel_at).
 TAVN_INLINE const float* run_base(const image_desc* d, i4 i, i4 j) { return pixel_at(d, lane<0>(i), lane<0>(j)); }
@@ -104,12 +96,7 @@ TAVN_INLINE pack_t<Transposed> pack_rgba(f4 r, f4 gb, f4 a) {
         out.plane[2] = pub(gb);
         out.plane[3] = pub(a);
     } else {
-        const f4 rl = _mm_unpacklo_ps(r, gb), al = _mm_unpacklo_ps(gb, a);  // (r0 g0 r1 g1), (b0 a0 b1 a1)
-        const f4 rh = _mm_unpackhi_ps(r, gb), ah = _mm_unpackhi_ps(gb, a);
-        out.color[0] = pub(_mm_movelh_ps(rl, al));
-        out.color[1] = pub(_mm_movehl_ps(al, rl));
-        out.color[2] = pub(_mm_movelh_ps(rh, ah));
-        out.color[3] = pub(_mm_movehl_ps(ah, rh));
+        transpose4(r, gb, gb, a, out.color);
     }
     return out;
 }

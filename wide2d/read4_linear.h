@@ -43,7 +43,7 @@ TAVN_INLINE row_taps run_row(const float* p, bool five) {
 // row_stride2: eight adjacent pixels, even ones left, odd ones right.
 TAVN_INLINE row_taps stride2_row(const float* p) {
     const f4 a = loadu4(p), b = loadu4(p + 4);
-    return {_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)), _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))};
+    return {even_lanes(a, b), odd_lanes(a, b)};
 }
 
 // The in-range paths: every tap inside the image.
@@ -99,7 +99,7 @@ TAVN_INLINE pack_t<Transposed> masked_gather(const image_desc* d, const taps& tx
         f4 r, a;
     };
     const auto fetch = [&](const lane_rows& rows, const lane_cols& cols, i4 ix, i4 iy) {
-        const i4 out = _mm_srai_epi32(bor(ix, iy), 31);
+        const i4 out = negative(bor(ix, iy));
         return tap{gather_plane_masked(rows, cols, ~mask_bits(out) & 15), bandnot(as_f4(out), one)};
     };
     const auto blend = [](const tap& a, const tap& b, f4 w) { return tap{lerp(a.r, b.r, w), lerp(a.a, b.a, w)}; };

@@ -25,7 +25,7 @@ TAVN_INLINE pack_t<Transposed> read4_nearest(const image_desc* d, f4 x, f4 y, f4
             const int inside = ~border_mask & 15;
             const lane_offsets o = offsets_of(d, i, j);
             if constexpr (Transposed) {
-                const f4 out = as_f4(_mm_srai_epi32(bor(i, j), 31));
+                const f4 out = as_f4(negative(bor(i, j)));
                 return pack<true>({gather_plane_masked(d, o, inside), bandnot(out, one)});
             } else {
                 const auto lane_color = [&](int k) {
@@ -37,7 +37,7 @@ TAVN_INLINE pack_t<Transposed> read4_nearest(const image_desc* d, f4 x, f4 y, f4
     }
 
     // row_run: one row, columns i[0] + k
-    const i4 steps = _mm_set_epi32(-3, -2, -1, 0);
+    const i4 steps = i4_lanes(0, -1, -2, -3);
     if (all_lanes(band(same_as_lane0(j), same_as_lane0(iadd(i, steps))))) {
         const f4 run = loadu4(run_base(d, i, j));
         if constexpr (Transposed) {

@@ -10,10 +10,6 @@
 
 namespace tavn::TAVN_NS {
 
-// An all-ones lane where the index is negative (outside, by the marking of
-// nearest_index and linear_taps under clamp).
-TAVN_INLINE i4 negative(i4 v) { return _mm_srai_epi32(v, 31); }
-
 // The pack of an R plane whose lanes are all opaque: (r, 0, 0, 1.0).
 template <bool Transposed>
 TAVN_INLINE pack_t<Transposed> pack_opaque(f4 r) {
