@@ -9,14 +9,13 @@
 
 #include "check.h"
 #include "levels.h"
+#include "samplers.h"
 
 using namespace check;
 using tavn_host::guard;
 using tavn_host::image;
 
 namespace {
-
-const int nearest_bits[] = {0, 1, 2, 8, 9, 10, 11, 12};
 
 std::string hex(float v) {
     char b[16];
@@ -99,7 +98,7 @@ TEST_P(NearestRandom, FloatCoordinatesOnEveryLevel) {
         const image_desc clean = dims == 2 ? ri.img->desc_2d() : ri.img->desc_3d();
         const image_desc d = with_unused_junk(clean, dims, rng);
         const int field = dims == 2 ? TAVN_T_READ_2D_FF : TAVN_T_READ_3D_FF;
-        for (int bits : nearest_bits) {
+        for (int bits : samplers::nearest) {
             for (int n = 0; n < 60; ++n) {
                 float s[3];
                 draw(gen, bits, clean, dims, s, true);
@@ -173,7 +172,7 @@ TEST_P(NearestRandom, RoundingModes) {
         fill_any_bits(img, rng);
         const image_desc d = dims == 2 ? img.desc_2d() : img.desc_3d();
         const int field = dims == 2 ? TAVN_T_READ_2D_FF : TAVN_T_READ_3D_FF;
-        for (int bits : nearest_bits) {
+        for (int bits : samplers::nearest) {
             for (int n = 0; n < 40; ++n) {
                 float s[3] = {0, 0, 0};
                 draw(gen, bits, d, dims, s, false);
@@ -216,7 +215,7 @@ TEST_P(NearestRandom, OneDimensionalImagesThroughFieldZero) {
         fill_any_bits(img, rng);
         const image_desc one_row = img.desc_1d();  // height 1, row pitch 0
         const image_desc tall = img.desc_2d();     // the rows below row 0 hold other pixels
-        for (int bits : nearest_bits) {
+        for (int bits : samplers::nearest) {
             for (int n = 0; n < 50; ++n) {
                 float x;
                 do x = gen.any(bits & 8, one_row.size[0]);

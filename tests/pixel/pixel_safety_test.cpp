@@ -12,6 +12,7 @@
 
 #include "levels.h"
 #include "read_calls.h"
+#include "samplers.h"
 
 using namespace check;
 using tavn_host::guard;
@@ -58,7 +59,7 @@ TEST_P(RoundingModes, NearestReadsOfEveryKindAgreeWithTheReference) {
         for (int mode : rounding_modes) {
             mode_scope scope(mode);
             for (int i = 0; i < 3000; ++i) {
-                const int b = calls::nearest_bits[gen.u32() % 8];
+                const int b = samplers::nearest[gen.u32() % 8];
                 const bool norm = b & 8;
                 const float x = stress_coordinate(gen, norm, 5), y = stress_coordinate(gen, norm, 3),
                             z = stress_coordinate(gen, norm, 4);
@@ -149,7 +150,7 @@ TEST_P(GuardPages, ReadsAndWritesTouchOnlyTheirDescriptorAndTableEntries) {
             for (const kind_def& k : kinds) {
                 fenced_desc f(k.src, side, consts_after);
                 if (!(k.array && l == level::sse3)) f.d->const_vectors = nullptr;
-                for (int b : calls::nearest_bits) {
+                for (int b : samplers::nearest) {
                     const float x = gen.any(b & 8, 3, false), y = gen.any(b & 8, 2, false),
                                 z = gen.any(b & 8, 2, false);
                     if ((b & 7) == ref::clamp_none) continue;  // needs coordinates inside, tested elsewhere
@@ -159,7 +160,7 @@ TEST_P(GuardPages, ReadsAndWritesTouchOnlyTheirDescriptorAndTableEntries) {
                     calls::xf(true, t, k.i_f + b, f.d, x, y, z);
                     calls::xf(false, t, k.u_f + b, f.d, x, y, z);
                 }
-                for (int a : calls::int_modes) {
+                for (int a : samplers::int_coords) {
                     const int32_t x = int32_t(gen.u32() % 3), y = int32_t(gen.u32() % 2), z = int32_t(gen.u32() % 2);
                     const ref::color want = calls::fi(t, k.fi + a, &k.src, x, y, z);
                     EXPECT_TRUE(same_bits(calls::fi(t, k.fi + a, f.d, x, y, z), want))

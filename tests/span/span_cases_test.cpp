@@ -12,6 +12,7 @@
 #include <random>
 
 #include "levels.h"
+#include "samplers.h"
 #include "span_check.h"
 
 namespace {
@@ -22,7 +23,6 @@ using span_check::args;
 constexpr int B = -1;    // border_color
 constexpr int ANY = -2;  // a lane the case leaves open (the reference fixes it)
 constexpr int XY = -1;   // entries name column and row
-constexpr int span_bits[] = {0, 1, 2, 8, 9, 10, 11, 12, 16, 24, 25, 26, 27, 28};
 
 enum layouts { both, interleaved_only, transposed_only };
 
@@ -270,7 +270,7 @@ TEST_P(SpanCases, NoGroupReadsAndWritesNothing) {
     const float origins[][2] = {{0.0f, 1.0f}, {-2.5f, 1.0f}, {0.0f, -0.5f}, {0.5f, 0.5f}};
     for (uintptr_t count : {uintptr_t(0), top, top - 1, top - 2})
         for (const auto& o : origins)
-            for (int bits : span_bits)
+            for (int bits : samplers::all)
                 for (bool transposed : {false, true}) {
                     args a;
                     a.start = -1;
@@ -330,7 +330,6 @@ TEST_P(SpanCases, GenericLinearSamples) {
 // inside the image.
 TEST_P(SpanCases, RandomSpansInEveryRoundingMode) {
     const level l = GetParam();
-    constexpr int bounded_bits[] = {1, 2, 9, 10, 11, 12, 25, 26, 27, 28};
     std::mt19937 rng(20261227);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     for (int trial = 0; trial < 400; ++trial) {
@@ -339,7 +338,8 @@ TEST_P(SpanCases, RandomSpansInEveryRoundingMode) {
         read4::fill(img, rng, false);
         const image_desc d = img.desc_2d();
         // half of them the row path's sampler
-        const int bits = trial % 2 ? 1 : bounded_bits[(trial / 2) % std::size(bounded_bits)];
+        const int bits =
+            trial % 2 ? 1 : samplers::span_generic_bounded[(trial / 2) % std::size(samplers::span_generic_bounded)];
         const bool norm = bits & 8;
         args a;
         a.start = trial % 3 == 0 ? 16777216 - pick(-20, 60) : pick(-50, 50);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "levels.h"
+#include "samplers.h"
 #include "span_check.h"
 
 namespace {
@@ -11,7 +12,6 @@ namespace {
 using check::level;
 using span_check::args;
 
-constexpr int span_bits[] = {0, 1, 2, 8, 9, 10, 11, 12, 16, 24, 25, 26, 27, 28};
 constexpr float two24 = 16777216.0f;
 
 class SpanFrame : public check::by_level {};
@@ -109,7 +109,7 @@ TEST_P(SpanFrame, FrameCasesEverySamplerBothLayouts) {
     read4::fill(img, rng, false);
     const image_desc d = img.desc_2d();
     for (const frame_case& c : frame_cases)
-        for (int bits : span_bits) {
+        for (int bits : samplers::all) {
             const args a = args_of(c, bits);
             if ((bits & 7) == 0) {
                 ASSERT_TRUE(span_check::inside_for_clamp_none(d, bits, a)) << c.name;
@@ -142,7 +142,7 @@ TEST_P(SpanFrame, LastGroupIsWrittenWhole) {
     tavn_host::image img(16, 8);
     check::fill_distinct(img);
     const image_desc d = img.desc_2d();
-    for (int bits : span_bits)
+    for (int bits : samplers::all)
         for (bool transposed : {false, true}) {
             args a = args_of(frame_cases[3], bits);
             a.count = 4;
@@ -170,7 +170,7 @@ TEST_P(SpanFrame, LayoutsAgree) {
     read4::fill(img, rng, false);
     const image_desc d = img.desc_2d();
     for (const frame_case& c : frame_cases)
-        for (int bits : span_bits) {
+        for (int bits : samplers::all) {
             const args a = args_of(c, bits);
             const uintptr_t n = span_check::group_count(a.count);
             span_check::outputs i(false, n), t(true, n);
@@ -192,7 +192,7 @@ TEST_P(SpanFrame, LevelsAgree) {
     const image_desc d = img.desc_2d();
     const level first = check::levels().front();
     for (const frame_case& c : frame_cases)
-        for (int bits : span_bits)
+        for (int bits : samplers::all)
             for (bool transposed : {false, true}) {
                 const args a = args_of(c, bits);
                 const uintptr_t n = span_check::group_count(a.count);

@@ -14,6 +14,7 @@
 #include "levels.h"
 #include "ref_linear.h"
 #include "ref_read4_3d.h"
+#include "samplers.h"
 
 using namespace check;
 using ref::lanes3;
@@ -378,7 +379,7 @@ TEST_P(Read4_3DCases, VoxelBitsAtTheirCentre) {
     const int dims[3] = {5, 4, 3};
     for (const variant& v : variants)
         for (const voxel_case& c : cases)
-            for (int bits : read4_3d::all_bits) {
+            for (int bits : samplers::all) {
                 case_image ci = make_image(dims, v);
                 const bool edge = (bits & 7) == 1 && (bits & 16);  // trilinear clamp: the edge voxel
                 const int x = edge ? 0 : 2;

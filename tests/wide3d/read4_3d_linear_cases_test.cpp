@@ -8,6 +8,7 @@
 #include "levels.h"
 #include "ref_linear.h"
 #include "ref_read4_3d.h"
+#include "samplers.h"
 
 using namespace check;
 using tavn_host::guard;
@@ -156,7 +157,7 @@ TEST_P(Read4_3DLinear, VoxelBlendedWithItself) {
         fill_distinct(img);
         const image_desc d = img.desc_3d();
         for (const voxel_case& c : cases)
-            for (int bits : linear_bits) {
+            for (int bits : samplers::linear) {
                 img.set_bits(1, 1, 1, c.value);
                 const float s = (bits & 8) ? 0.75f : 1.5f;
                 const float at[3] = {s, s, s};
