@@ -45,9 +45,6 @@ inline std::string show(const ref::icolor& c) {
     return buf;
 }
 
-const int nearest_bits[] = {0, 1, 2, 8, 9, 10, 11, 12};
-const int int_modes[] = {0, 1, 2};
-
 // Pixel (x, y, layer) holds a value that names it.
 inline float tag(int x, int y, int z) { return 1.0f + x + 16.0f * y + 256.0f * z; }
 inline void fill_tags(tavn_host::image& img) {

@@ -28,9 +28,6 @@ bool clamp_none_inside(bool normalized, float s, float S);
 
 namespace check {
 
-// The eight linear samplers' bits.
-constexpr int linear_bits[] = {16, 17, 18, 24, 25, 26, 27, 28};
-
 // Every byte of the image's span (row and slice padding included) set to a
 // NaN, so that a read of padding shows in the result.
 void poison(tavn_host::image& img);

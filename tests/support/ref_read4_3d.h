@@ -118,7 +118,4 @@ template <class Case, class Want>
 // The linear samplers blend NaNs, whose payloads are not fixed.
 inline bool blends(int bits) { return (bits & 16) != 0; }
 
-// The sixteen float samplers.
-constexpr int all_bits[] = {0, 1, 2, 8, 9, 10, 11, 12, 16, 17, 18, 24, 25, 26, 27, 28};
-
 }  // namespace read4_3d

@@ -8,6 +8,7 @@
 
 #include "levels.h"
 #include "read_calls.h"
+#include "samplers.h"
 
 using namespace check;
 using tavn_host::guard;
@@ -96,13 +97,13 @@ TEST_P(IntRead, ConversionTableThroughEveryKind) {
             EXPECT_EQ(ref::uint_convert(c.v), c.u) << "reference uint_convert of " << c.v;
             for (bool s : {true, false}) {
                 const ref::icolor want{{s ? c.i : c.u, 0, 0, 1}};
-                for (int a : calls::int_modes) {
+                for (int a : samplers::int_coords) {
                     ref::icolor got = calls::xi(s, t, int_field(kd, s, false) + a, &d, k, 0, 1, -9);
                     EXPECT_TRUE(calls::same(got, want))
                         << tavn_host::level_name(l) << " " << kind_name(kd) << (s ? " ii" : " ui") << " mode " << a
                         << " v " << c.v << " got " << calls::show(got);
                 }
-                for (int b : calls::nearest_bits) {
+                for (int b : samplers::nearest) {
                     const bool norm = b & 8;
                     const float x = norm ? (k + 0.5f) / n_conv : k + 0.5f;
                     const float yz = norm ? 0.5f : 0.5f;
@@ -282,7 +283,7 @@ TEST_P(IntRead, RandomAgainstReferenceAndTwin) {
                     ref::icolor got, first;  // first: of the lowest level
                     ref::color twin;
                     if (fc) {
-                        const int b = calls::nearest_bits[gen.u32() % 8];
+                        const int b = samplers::nearest[gen.u32() % 8];
                         const bool norm = b & 8;
                         const float x = gen.any(norm, W), y = gen.any(norm, H);
                         const float z = kd == karr  ? gen.unnormalized(D)
@@ -304,7 +305,7 @@ TEST_P(IntRead, RandomAgainstReferenceAndTwin) {
                         twin = calls::ff(transposed(l), twin_field(kd, true) + b, &d, x, y, z, nan_);
                         first = calls::xf(s, transposed(lowest), int_field(kd, s, true) + b, &d, x, y, z, nan_);
                     } else {
-                        const int a = calls::int_modes[gen.u32() % 3];
+                        const int a = samplers::int_coords[gen.u32() % 3];
                         const int32_t x = gen.integer(sh.w), y = gen.integer(sh.h), z = gen.integer(sh.depth);
                         if (a == ref::clamp_none &&
                             !(x >= 0 && x < sh.w && y >= 0 && y < sh.h && (kd != k3d || (z >= 0 && z < sh.depth))))
@@ -349,7 +350,7 @@ TEST_P(IntRead, ReadsOnlyTheTwinsFields) {
     for (kind kd : kinds) {
         const image_desc d = desc_of(img, kd);
         for (bool fc : {false, true})
-            for (int b : calls::nearest_bits) {
+            for (int b : samplers::nearest) {
                 if (!fc && b > 2) continue;
                 image_desc p = d;
                 p.mask_vectors = nullptr;

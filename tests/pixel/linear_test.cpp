@@ -8,6 +8,7 @@
 #include "check.h"
 #include "levels.h"
 #include "ref_linear.h"
+#include "samplers.h"
 #include "symbols.h"
 
 using namespace check;
@@ -200,7 +201,7 @@ TEST_P(BilinearRead, RandomAgainstReference) {
         fill_random(img, rng, round % 3 == 0);
         const image_desc d = img.desc_2d();
         const image_desc d1 = img.desc_1d();
-        for (int bits : linear_bits) {
+        for (int bits : samplers::linear) {
             const bool norm = bits & 8;
             for (int n = 0; n < 40; ++n) {
                 const float s[2] = {gen.any(norm, d.size[0]), gen.any(norm, d.size[1])};
@@ -252,7 +253,7 @@ TEST_P(BilinearRead, IgnoredLanesAndSlicePitch) {
     image_desc junk = d, junk1 = d1;
     junk.slice_pitch = junk1.slice_pitch = 0xDEADBEEF0123ull;
     const float lanes[] = {nan_, -inf, 1e30f, -7.0f, 0.5f};
-    for (int bits : linear_bits)
+    for (int bits : samplers::linear)
         for (int n = 0; n < 200; ++n) {
             const float s[2] = {gen.any(bits & 8, 6.0f), gen.any(bits & 8, 5.0f)};
             if (!callable(bits, s, d.size, 2)) continue;
@@ -285,7 +286,7 @@ TEST_P(BilinearRead, GuardPagesWithExtremeCoordinates) {
                 const image_desc d = img.desc_2d(), d1 = img.desc_1d();
                 for (float x : extreme)
                     for (float y : extreme) {
-                        for (int bits : linear_bits) {
+                        for (int bits : samplers::linear) {
                             if ((bits & 7) == 0) continue;
                             const float s[2] = {x, y};
                             for (auto& [name, fn] : readers_2d(l, bits)) {

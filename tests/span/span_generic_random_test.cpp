@@ -5,15 +5,13 @@
 #include <algorithm>
 
 #include "levels.h"
+#include "samplers.h"
 #include "span_check.h"
 
 namespace {
 
 using check::level;
 using span_check::args;
-
-// Every sampler of the span fields but the two linear ones still to come.
-constexpr int span_bits[] = {0, 1, 2, 8, 9, 10, 11, 12, 16, 24, 25, 26, 27, 28};
 
 bool is_clamp_none(int bits) { return (bits & 7) == 0; }
 
@@ -79,7 +77,7 @@ TAVN_LEVEL_SUITE(SpanRelation);
 TEST_P(SpanRelation, EveryGroupIsTheFourWideReadAtItsPositions) {
     const level l = GetParam();
     std::mt19937 rng(20261227);
-    for (int bits : span_bits) {
+    for (int bits : samplers::span_generic) {
         const bool norm = bits & 8;
         for (int shape = 0; shape < 10; ++shape) {
             const image_shape s = shape < 5 || norm ? pow2_shapes[shape % 5] : odd_shapes[shape - 5];
@@ -100,8 +98,7 @@ TEST_P(SpanRelation, EveryGroupIsTheFourWideReadAtItsPositions) {
 TEST_P(SpanRelation, NearestSpansCopyEveryPixelBit) {
     const level l = GetParam();
     std::mt19937 rng(7);
-    for (int bits : span_bits) {
-        if (bits & 16) continue;
+    for (int bits : samplers::nearest) {
         tavn_host::image img(16, 8);
         read4::fill(img, rng, true);
         const image_desc d = img.desc_2d();

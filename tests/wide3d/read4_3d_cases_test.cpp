@@ -1,8 +1,11 @@
-// Four-wide 3D reads against colours worked out by hand: the index rules,
-// taps, weights and border fades of every sampler, one case per row, each
-// in every lane position and in all four lanes at once, on every level and
-// in both layouts, on images fenced on either side, tightly packed or with
-// NaN-filled padding and pitches whose upper 32 bits are set.
+// Four-wide 3D reads against cases worked out by hand, on every level and
+// in both layouts: the index rule of every nearest mode and the taps and
+// weight of every linear mode on each axis in every lane position (the
+// border cases and the weight that rounds to 1.0 among them), border lanes
+// mixed with loaded ones, voxels blended with themselves; then the colours
+// of every sampler, one case per row, each in every lane position and in
+// all four lanes at once, on images fenced on either side, tightly packed
+// or with NaN-filled padding and pitches whose upper 32 bits are set.
 #include <cfenv>
 #include <cmath>
 #include <cstring>
@@ -14,6 +17,7 @@
 #include "levels.h"
 #include "ref_linear.h"
 #include "ref_read4_3d.h"
+#include "samplers.h"
 
 using namespace check;
 using ref::lanes3;
@@ -21,6 +25,368 @@ using tavn_host::guard;
 using tavn_host::image;
 
 namespace {
+
+const float below5 = 4.99999952f;          // 5 - 2^-21, the float below 5.0
+const float below1 = 0.99999994f;          // 1 - 2^-24
+const float weight_one = 0.5f - 0x1p-25f;  // u = -2^-25: the weight rounds to 1.0
+
+// ---- the index rule, taps and weights on each axis in every lane ----
+
+struct nearest_axis_case {
+    int bits;
+    int W;      // extent of the axis
+    float s;    // coordinate on it
+    int index;  // voxel read, or -1 for border_color
+};
+
+const nearest_axis_case nearest_axis_cases[] = {
+    // clamp_none, unnormalized and normalized
+    {0, 5, 7.0f, 4},
+    {0, 5, 1e30f, 4},
+    {0, 5, -0.75f, 0},
+    {0, 5, nan_, 4},
+    {0, 5, inf, 4},
+    {0, 5, 2.5f, 2},
+    {8, 5, 1.0f, 4},
+    {8, 5, 0.5f, 2},
+    {8, 5, nan_, 4},
+    // clamp_edge
+    {2, 5, 5.0f, 4},
+    {2, 5, 6.5f, 4},
+    {2, 5, inf, 4},
+    {2, 5, below5, 4},
+    {2, 5, -0.3f, 0},
+    {2, 5, -7.0f, 0},
+    {2, 5, -inf, 0},
+    {2, 5, nan_, 4},
+    {2, 5, 3.99f, 3},
+    {10, 5, 1.0f, 4},
+    {10, 5, 1.5f, 4},
+    {10, 5, -0.2f, 0},
+    {10, 5, nan_, 4},
+    {10, 5, 0.5f, 2},
+    // clamp
+    {1, 5, -0.3f, -1},
+    {1, 5, -0.0f, 0},
+    {1, 5, below5, 4},
+    {1, 5, 5.0f, -1},
+    {1, 5, nan_, -1},
+    {1, 5, inf, -1},
+    {1, 5, -inf, -1},
+    {1, 5, 3e9f, -1},
+    {1, 5, -3e9f, -1},
+    {1, 3, 3.0f, -1},
+    {9, 4, below1, 3},
+    {9, 4, 1.0f, -1},
+    {9, 4, -1e-30f, -1},
+    {9, 4, -0.0f, 0},
+    {9, 4, nan_, -1},
+    // repeat
+    {11, 4, -0.25f, 3},
+    {11, 4, 1.0f, 0},
+    {11, 4, -3.0f, 0},
+    {11, 4, -0x1p-25f, 0},
+    {11, 4, -0x1p-24f, 3},
+    {11, 4, 1.25f, 1},
+    {11, 4, 2147483648.0f, 0},
+    {11, 4, -0x1p40f, 0},
+    {11, 4, 8388607.5f, 2},
+    // mirrored repeat
+    {12, 4, 1.0f, 3},
+    {12, 4, 3.0f, 3},
+    {12, 4, 5.0f, 3},
+    {12, 4, 2.0f, 0},
+    {12, 4, 1.25f, 3},
+    {12, 4, -0.25f, 1},
+    {12, 4, 0.25f, 1},
+    {12, 4, 4294967296.0f, 0},
+    {12, 4, -3e9f, 0},
+    // an axis of one voxel
+    {0, 1, 0.7f, 0},
+    {0, 1, -0.5f, 0},
+    {2, 1, -5.0f, 0},
+    {2, 1, 5.0f, 0},
+    {8, 1, 0.3f, 0},
+    {10, 1, 7.0f, 0},
+    {11, 1, 3.7f, 0},
+    {11, 1, -2.2f, 0},
+    {12, 1, -3.3f, 0},
+    {12, 1, 1e9f, 0},
+    {1, 1, 0.5f, 0},
+    {1, 1, 1.0f, -1},
+};
+
+class Read4_3DNearest : public check::by_level {};
+TAVN_LEVEL_SUITE(Read4_3DNearest);
+
+// The case on axis a of an image whose other two axes are 2 voxels long, the
+// other coordinates at the centre of voxel `other` (0 or 1), against guard
+// pages on either side.
+TEST_P(Read4_3DNearest, IndexRuleOnEveryAxisInEveryLane) {
+    const level l = GetParam();
+    coords co(3201);
+    const auto want = [](const image& img, int a, int other, const nearest_axis_case& c) {
+        if (c.index < 0) return ref::border_color();
+        int idx[3] = {other, other, other};
+        idx[a] = c.index;
+        return ref::channel_fill(img.get(idx[0], idx[1], idx[2]));
+    };
+    ASSERT_TRUE(read4_3d::axis_cases_in_every_lane(l, std::begin(nearest_axis_cases), std::end(nearest_axis_cases),
+                                                   false, co, want));
+}
+
+// Under clamp, border lanes and loaded lanes side by side: lanes 0 and 2
+// outside on different axes give A = (0, 1, 0, 1) in the transposed pack,
+// and any set of outside lanes reads only the others.
+TEST_P(Read4_3DNearest, BorderLanesAmongLoadedOnes) {
+    const level l = GetParam();
+    for (guard side : {guard::after, guard::before}) {
+        image img(5, 4, 3, side);
+        fill_distinct(img);
+        const image_desc d = img.desc_3d();
+        for (int bits : {1, 9}) {
+            const bool norm = bits == 9;
+            const auto scale = [&](float c, int a) { return norm ? c / d.size[a] : c; };
+            for (int outside = 0; outside < 16; ++outside) {
+                ref::lanes3 in;
+                ref::colors4 want{};
+                for (int k = 0; k < 4; ++k) {
+                    const float c[3] = {0.5f + k, 3.5f - k % 4, 2.5f - k % 3};
+                    in.x[k] = scale(c[0], 0), in.y[k] = scale(c[1], 1), in.z[k] = scale(c[2], 2);
+                    want.c[k] = ref::channel_fill(img.get(k, 3 - k, 2 - k % 3));
+                    if ((outside >> k) & 1) {
+                        float* axis[3] = {&in.x[k], &in.y[k], &in.z[k]};
+                        *axis[k % 3] = scale(k % 2 ? -0.25f : d.size[k % 3], k % 3);
+                        want.c[k] = ref::border_color();
+                    }
+                }
+                ASSERT_TRUE(read4_3d::both_layouts_agree(l, bits, d, in, want, false)) << "outside " << outside;
+                const planes4 p = tavn_host::call_read4_3d_transposed(
+                    l, transposed(l)[TAVN_T_READ4_3D_FF + bits], &d, tavn_float4{in.x[0], in.x[1], in.x[2], in.x[3]},
+                    tavn_float4{in.y[0], in.y[1], in.y[2], in.y[3]}, tavn_float4{in.z[0], in.z[1], in.z[2], in.z[3]});
+                for (int k = 0; k < 4; ++k) {
+                    EXPECT_EQ(p.plane[3][k], (outside >> k) & 1 ? 0.0f : 1.0f);
+                    EXPECT_EQ(bits_of(p.plane[1][k]) | bits_of(p.plane[2][k]), 0u);
+                }
+            }
+        }
+    }
+}
+
+// On an axis of extent W, the coordinate s has the taps i0 and i1 (after the
+// mode's limits; -1 for a tap outside under clamp) and the weight w.
+struct linear_axis_case {
+    int bits;
+    int W;
+    float s;
+    int i0, i1;
+    float w;
+};
+
+const linear_axis_case linear_axis_cases[] = {
+    // clamp_none
+    {16, 5, 2.5f, 2, 2, 0.0f},
+    {16, 5, 4.5f, 4, 4, 0.0f},  // the last centre reads nothing beyond
+    {16, 5, 0.5f, 0, 0, 0.0f},
+    {16, 5, 3.0f, 2, 3, 0.5f},
+    {16, 5, 1.75f, 1, 2, 0.25f},
+    {24, 4, 0.375f, 1, 1, 0.0f},
+    {24, 4, 0.5f, 1, 2, 0.5f},
+    {24, 4, 0.875f, 3, 3, 0.0f},
+    // clamp_edge, unnormalized
+    {18, 5, 0.5f, 0, 0, 0.0f},
+    {18, 5, 0.0f, 0, 0, 0.5f},
+    {18, 5, 0.25f, 0, 0, 0.75f},
+    {18, 5, -3.0f, 0, 0, 0.5f},
+    {18, 5, -inf, 0, 0, 0.5f},
+    {18, 5, -0.0f, 0, 0, 0.5f},
+    {18, 5, 4.5f, 4, 4, 0.0f},
+    {18, 5, 4.75f, 4, 4, 0.25f},
+    {18, 5, 5.0f, 4, 4, 0.5f},
+    {18, 5, 9.0f, 4, 4, 0.5f},
+    {18, 5, inf, 4, 4, 0.5f},
+    {18, 5, nan_, 4, 4, 0.5f},
+    {18, 5, 2.0f, 1, 2, 0.5f},
+    // clamp_edge, normalized
+    {26, 4, 0.0f, 0, 0, 0.5f},
+    {26, 4, 0.125f, 0, 0, 0.0f},
+    {26, 4, -0.2f, 0, 0, 0.5f},
+    {26, 4, 0.875f, 3, 3, 0.0f},
+    {26, 4, 1.0f, 3, 3, 0.5f},
+    {26, 4, 1.5f, 3, 3, 0.5f},
+    {26, 4, nan_, 3, 3, 0.5f},
+    {26, 4, 0.5f, 1, 2, 0.5f},
+    // repeat
+    {27, 4, 0.0f, 3, 0, 0.5f},
+    {27, 4, 1.0f, 3, 0, 0.5f},
+    {27, 4, -3.0f, 3, 0, 0.5f},
+    {27, 4, 0.125f, 0, 0, 0.0f},
+    {27, 4, -0.125f, 3, 3, 0.0f},
+    {27, 4, 1.125f, 0, 0, 0.0f},
+    {27, 4, -0x1p-30f, 3, 0, 0.5f},  // s - floor(s) rounds to 1.0
+    {27, 4, 0.5f, 1, 2, 0.5f},
+    {27, 4, 0.9375f, 3, 0, 0.25f},
+    {27, 4, 2147483648.0f, 3, 0, 0.5f},
+    {27, 4, -0x1p40f, 3, 0, 0.5f},
+    {27, 1, 0.3f, 0, 0, 0.8f},
+    {27, 1, 0.7f, 0, 0, 0.2f},
+    {27, 1, -5.25f, 0, 0, 0.25f},
+    // mirrored repeat
+    {28, 4, 0.0f, 0, 0, 0.5f},
+    {28, 4, 1.0f, 3, 3, 0.5f},
+    {28, 4, -0.125f, 0, 0, 0.0f},
+    {28, 4, 1.125f, 3, 3, 0.0f},
+    {28, 4, 2.125f, 0, 0, 0.0f},
+    {28, 4, 3.0f, 3, 3, 0.5f},
+    {28, 4, 2.0f, 0, 0, 0.5f},
+    {28, 4, 0.25f, 0, 1, 0.5f},
+    {28, 4, -0.25f, 0, 1, 0.5f},
+    {28, 4, 4294967296.0f, 0, 0, 0.5f},
+    {28, 4, 2147483648.0f, 0, 0, 0.5f},
+    // clamp: outside taps are border_color with their full weight
+    {17, 5, 0.5f, 0, 0, 0.0f},
+    {17, 5, 4.5f, 4, 4, 0.0f},
+    {17, 5, 0.0f, -1, 0, 0.5f},
+    {17, 5, 5.0f, 4, -1, 0.5f},
+    {17, 5, -0.25f, -1, 0, 0.25f},
+    {17, 5, weight_one, -1, 0, 1.0f},
+    {17, 5, -0.5f, -1, -1, 0.0f},
+    {17, 5, 5.5f, -1, -1, 0.0f},
+    {17, 5, -1.25f, -1, -1, 0.25f},
+    {17, 5, 1e9f, -1, -1, 0.0f},
+    {17, 5, -1e9f, -1, -1, 0.0f},
+    {17, 5, 2147483648.0f, -1, -1, 0.0f},
+    {17, 5, -3e9f, -1, -1, 0.0f},
+    {17, 5, 2.0f, 1, 2, 0.5f},
+    {17, 1, 0.5f, 0, 0, 0.0f},
+    {17, 1, 1.0f, 0, -1, 0.5f},
+    {25, 4, 0.0f, -1, 0, 0.5f},
+    {25, 4, 1.0f, 3, -1, 0.5f},
+    {25, 4, -0.125f, -1, -1, 0.0f},
+    {25, 4, 0.125f, 0, 0, 0.0f},
+    {25, 4, 1.125f, -1, -1, 0.0f},
+};
+
+ref::color tap(const image& img, int a, int other, int i) {
+    if (i < 0) return ref::border_color();
+    int idx[3] = {other, other, other};
+    idx[a] = i;
+    return ref::channel_fill(img.get(idx[0], idx[1], idx[2]));
+}
+
+class Read4_3DLinear : public check::by_level {};
+TAVN_LEVEL_SUITE(Read4_3DLinear);
+
+// The case on axis a of an image whose other two axes are 2 voxels long, the
+// other coordinates at the centre of voxel `other` (0 or 1, so the last
+// voxels of the image take part), against guard pages on either side. The
+// other axes' blends mix a colour with itself at weight 0, so the sample is
+// the blend of the axis's two taps.
+TEST_P(Read4_3DLinear, TapsAndWeightsOnEveryAxisInEveryLane) {
+    const level l = GetParam();
+    coords co(3301);
+    const auto want = [](const image& img, int a, int other, const linear_axis_case& c) {
+        return ref::lerp(tap(img, a, other, c.i0), tap(img, a, other, c.i1), c.w);
+    };
+    ASSERT_TRUE(read4_3d::axis_cases_in_every_lane(l, std::begin(linear_axis_cases), std::end(linear_axis_cases), true,
+                                                   co, want));
+}
+
+// At a voxel centre every weight is 0 and all eight taps are that voxel,
+// which every blend subtracts from itself: -0.0 reads as +0.0 and an
+// infinity as NaN, under every linear mode.
+TEST_P(Read4_3DLinear, VoxelBlendedWithItself) {
+    const level l = GetParam();
+    struct voxel_case {
+        uint32_t value, r;
+    };
+    const voxel_case cases[] = {
+        {0x80000000u, 0x00000000u},  // -0.0
+        {0x7F800000u, 0x7FC00000u},  // +inf: NaN
+        {0xFF800000u, 0x7FC00000u},  // -inf: NaN
+        {0x00000001u, 0x00000001u},  // subnormal
+        {0x3FC00000u, 0x3FC00000u},  // 1.5
+    };
+    coords co(3302);
+    for (guard side : {guard::after, guard::before}) {
+        image img(2, 2, 2, side);
+        fill_distinct(img);
+        const image_desc d = img.desc_3d();
+        for (const voxel_case& c : cases)
+            for (int bits : samplers::linear) {
+                img.set_bits(1, 1, 1, c.value);
+                const float s = (bits & 8) ? 0.75f : 1.5f;
+                const float at[3] = {s, s, s};
+                const ref::color want{{from_bits(c.r), 0.0f, 0.0f, 1.0f}};
+                ASSERT_TRUE(read4_3d::case_in_every_lane(l, bits, d, at, want, true, co))
+                    << "bits " << bits << " voxel " << std::hex << c.value;
+            }
+    }
+}
+
+// Samples that blend along all three axes, on a 4 x 3 x 3 image whose voxel
+// (x, y, z) holds 1 + x + 10y + 100z.
+TEST_P(Read4_3DLinear, WorkedSamples) {
+    const level l = GetParam();
+    struct worked_case {
+        int bits;
+        float s[3];
+        float r, a;
+    };
+    const worked_case cases[] = {
+        {16, {1.5f, 1.5f, 1.5f}, 112.0f, 1.0f},                // voxel (1, 1, 1) alone
+        {16, {1.75f, 1.25f, 1.5f}, 109.75f, 1.0f},             // four voxels of slice 1
+        {16, {1.75f, 1.25f, 1.25f}, 84.75f, 1.0f},             // eight voxels
+        {24, {0.4375f, 0.5f, 0.5f}, 112.25f, 1.0f},            // normalized
+        {17, {1.5f, 1.5f, -0.25f}, 3.0f, 0.25f},               // z taps -1 and 0
+        {17, {-0.25f, -0.25f, -0.25f}, 0.015625f, 0.015625f},  // one tap inside, weight 0.25 per axis
+        {17, {3.75f, 1.5f, 1.5f}, 85.5f, 0.75f},               // x taps 3 and 4
+        {17, {1.5f, 1.5f, 3.5f}, 0.0f, 0.0f},                  // wholly outside
+        {17, {0.0f, 0.0f, 0.0f}, 0.125f, 0.125f},              // the corner: only voxel (0, 0, 0) inside
+        {17, {4.0f, 3.0f, 3.0f}, 28.0f, 0.125f},               // the far corner
+        {17, {-0.5f, 1.5f, 1.5f}, 0.0f, 0.0f},                 // half a voxel outside
+        {25, {0.0f, 0.5f, 0.5f}, 55.5f, 0.5f},                 // normalized, on a face
+        {18, {-1.0f, 5.0f, 1.5f}, 121.0f, 1.0f},               // limited to voxel (0, 2, 1)
+        {18, {-inf, inf, nan_}, 221.0f, 1.0f},                 // limited to voxel (0, 2, 2)
+        {26, {1.0f, 1.0f, 0.0f}, 24.0f, 1.0f},                 // voxel (3, 2, 0)
+        {27, {0.0f, 0.5f, 0.5f}, 112.5f, 1.0f},                // x wraps: columns 3 and 0
+        {27, {0.0f, 0.0f, 0.0f}, 112.5f, 1.0f},                // every axis wraps
+        {28, {1.0f, 1.0f, 1.0f}, 224.0f, 1.0f},                // voxel (3, 2, 2)
+        {28, {-0.25f, 0.5f, 0.5f}, 111.5f, 1.0f},              // mirrored to 0.25
+        {28, {0.25f, 0.5f, 0.5f}, 111.5f, 1.0f},
+    };
+    coords co(3303);
+    for (guard side : {guard::after, guard::before}) {
+        image img(4, 3, 3, side);
+        for (int z = 0; z < 3; ++z)
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < 4; ++x) img.set(x, y, z, 1.0f + x + 10.0f * y + 100.0f * z);
+        const image_desc d = img.desc_3d();
+        for (const worked_case& c : cases) {
+            const ref::color want{{c.r, 0.0f, 0.0f, c.a}};
+            const ref::color model = ref::read4_3d_linear_lane(d, c.bits, c.s[0], c.s[1], c.s[2]);
+            EXPECT_TRUE(same_bits(model, want)) << "reference at bits " << c.bits << ": " << show(model);
+            ASSERT_TRUE(read4_3d::case_in_every_lane(l, c.bits, d, c.s, want, true, co)) << "bits " << c.bits;
+        }
+    }
+}
+
+// One voxel: its centre reads it whole, a face half of it.
+TEST_P(Read4_3DLinear, OneVoxelImageAtTheBorder) {
+    const level l = GetParam();
+    coords co(3304);
+    for (guard side : {guard::after, guard::before}) {
+        image img(1, 1, 1, side);
+        img.set(0, 0, 0, 6.0f);
+        const image_desc d = img.desc_3d();
+        const float centre[3] = {0.5f, 0.5f, 0.5f}, face[3] = {1.0f, 0.5f, 0.5f}, out[3] = {0.5f, -0.5f, 0.5f};
+        ASSERT_TRUE(read4_3d::case_in_every_lane(l, 17, d, centre, ref::color{{6.0f, 0.0f, 0.0f, 1.0f}}, true, co));
+        ASSERT_TRUE(read4_3d::case_in_every_lane(l, 17, d, face, ref::color{{3.0f, 0.0f, 0.0f, 0.5f}}, true, co));
+        ASSERT_TRUE(read4_3d::case_in_every_lane(l, 17, d, out, ref::border_color(), true, co));
+    }
+}
+
+// ---- colours worked out by hand ----
 
 // Every voxel of a case image holds 1 + x + 8y + 64z: small whole numbers
 // whose blends at the weights below are exact.
@@ -152,10 +518,6 @@ void run_cases(level l, const sample_case* begin, const sample_case* end) {
                 << (v.side == guard::after ? ", fenced after" : ", fenced before");
         }
 }
-
-const float below5 = 4.99999952f;  // 5 - 2^-21
-const float below1 = 0.99999994f;  // 1 - 2^-24
-const float weight_one = 0.5f - 0x1p-25f;
 
 // On 5 x 4 x 3 voxels the centre of y = 1, z = 1 holds 73 + x; on the y
 // axis, with x = 2 and z = 1, the voxel of row j holds 67 + 8j; on the z
@@ -378,7 +740,7 @@ TEST_P(Read4_3DCases, VoxelBitsAtTheirCentre) {
     const int dims[3] = {5, 4, 3};
     for (const variant& v : variants)
         for (const voxel_case& c : cases)
-            for (int bits : read4_3d::all_bits) {
+            for (int bits : samplers::all) {
                 case_image ci = make_image(dims, v);
                 const bool edge = (bits & 7) == 1 && (bits & 16);  // trilinear clamp: the edge voxel
                 const int x = edge ? 0 : 2;

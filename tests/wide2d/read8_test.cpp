@@ -9,14 +9,13 @@
 
 #include "check.h"
 #include "levels.h"
+#include "samplers.h"
 
 using namespace check;
 using tavn_host::guard;
 using tavn_host::image;
 
 namespace {
-
-const int served[] = {0, 1, 2, 8, 9, 10, 11, 12, 16, 17, 18, 24, 25, 26, 27, 28};
 
 struct layout {
     bool transposed;
@@ -111,7 +110,7 @@ float coordinate(coords& gen, int b, float W) {
 template <class F>
 void for_each_served(level l, F body) {
     for (const layout& lay : layouts)
-        for (int b : served) {
+        for (int b : samplers::all) {
             const tavn_slot f8 = table(l, lay)[lay.field8 + b], f4 = table(l, lay)[lay.field4 + b];
             if (!f8 || !f4) {
                 ADD_FAILURE() << tavn_host::level_name(l) << " " << lay.name << " bits " << b << ": no "
@@ -247,7 +246,8 @@ TEST_P(Read8, FieldsMirrorTheFourWideFields) {
         const tavn_slot* t =
             lay.transposed ? tavn_host::default_library().transposed(l) : tavn_host::default_library().interleaved(l);
         for (int b = 0; b < 256; ++b) {
-            const bool serves = std::find(std::begin(served), std::end(served), b) != std::end(served);
+            const bool serves =
+                std::find(std::begin(samplers::all), std::end(samplers::all), b) != std::end(samplers::all);
             const tavn_slot f4 = t[lay.field4 + b], f8 = t[lay.field8 + b];
             if (serves) {
                 EXPECT_NE(f8, nullptr) << tavn_host::level_name(l) << " " << lay.name << " bits " << b;

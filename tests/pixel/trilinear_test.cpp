@@ -7,6 +7,7 @@
 #include "check.h"
 #include "levels.h"
 #include "ref_linear.h"
+#include "samplers.h"
 
 using namespace check;
 using tavn_host::guard;
@@ -97,7 +98,7 @@ TEST_P(TrilinearRead, RandomAgainstReference) {
         fill_random(img, rng, round % 4 == 0);
         const image_desc d = img.desc_3d();
         const int mode = modes[round % 4];
-        for (int bits : linear_bits) {
+        for (int bits : samplers::linear) {
             const bool norm = bits & 8;
             for (int n = 0; n < 30; ++n) {
                 const float s[3] = {gen.any(norm, d.size[0]), gen.any(norm, d.size[1]), gen.any(norm, d.size[2])};
@@ -139,7 +140,7 @@ TEST_P(TrilinearRead, GuardPagesWithExtremeCoordinates) {
                 for (int y = 0; y < 2; ++y)
                     for (int x = 0; x < w; ++x) img.set(x, y, z, 1.0f + x + 4.0f * y + 16.0f * z);
             const image_desc d = img.desc_3d();
-            for (int bits : linear_bits) {
+            for (int bits : samplers::linear) {
                 if ((bits & 7) == 0) continue;
                 for (float x : extreme)
                     for (float y : extreme)

@@ -9,6 +9,7 @@
 #include "levels.h"
 #include "ref_int.h"
 #include "ref_linear.h"
+#include "samplers.h"
 
 using namespace check;
 using tavn_host::image;
@@ -16,13 +17,6 @@ using tavn_host::image;
 namespace {
 
 const differential::shape shapes[] = {{3, 2, 14, 3, 30}, {5, 4, 21, 2, 87}, {1, 3, 6, 4, 19}, {4, 1, 17, 2, 19}};
-const int nearest_bits[] = {0, 1, 2, 8, 9, 10, 11, 12};
-
-std::vector<int> every_sampler() {
-    std::vector<int> s(std::begin(nearest_bits), std::end(nearest_bits));
-    s.insert(s.end(), std::begin(linear_bits), std::end(linear_bits));
-    return s;
-}
 
 // A coordinate inside an axis of extent W.
 float inside(coords& g, bool normalized, float W) {
@@ -37,7 +31,7 @@ TEST_P(OddPitch, OnePixelReadsAgreeWithTheReference) {
     const level l = GetParam();
     std::mt19937 pix(21);
     const differential::plan p{{std::begin(shapes), std::end(shapes)},
-                               every_sampler(),
+                               {std::begin(samplers::all), std::end(samplers::all)},
                                [&](image& img) { differential::fill_bits(img, pix, false); },
                                [](const image& img) { return img.desc_3d(); }};
     differential::run(p, [&](const differential::case_& c) {

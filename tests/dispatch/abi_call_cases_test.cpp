@@ -20,6 +20,7 @@
 #include "ref_int.h"
 #include "ref_linear.h"
 #include "ref_read4.h"
+#include "samplers.h"
 
 using check::bits_of;
 using check::level;
@@ -168,8 +169,6 @@ ref::colors4 read4_3d_ref(const image_desc& d, int bits, const float x[4], const
     return c;
 }
 
-const int float_bits[] = {0, 1, 2, 8, 9, 10, 11, 12, 16, 17, 18, 24, 25, 26, 27, 28};
-
 struct images {
     tavn_host::image img{16, 8, 4};
     image_desc d2, d3;
@@ -263,7 +262,7 @@ TEST_P(Abi, OnePixelReads) {
 TEST_P(Abi, FourWideReadsReturnInRegisters) {
     const level l = GetParam();
     for (bool transposed : {false, true})
-        for (int bits : float_bits) {
+        for (int bits : samplers::all) {
             const tavn_slot* t = transposed ? check::transposed(l) : check::interleaved(l);
             const bool n = bits & 8;
             for (int half = 0; half < 2; ++half) {
@@ -289,7 +288,7 @@ TEST_P(Abi, FourWideReadsReturnInRegisters) {
 TEST_P(Abi, EightWideReadsFillTheBlockAndReturnItsAddress) {
     const level l = GetParam();
     for (bool transposed : {false, true})
-        for (int bits : float_bits) {
+        for (int bits : samplers::all) {
             const tavn_slot* t = transposed ? check::transposed(l) : check::interleaved(l);
             const int slot = (transposed ? TAVN_T_READ8_2D_FF : TAVN_I_READ8_2D_FF) + bits;
             const bool n = bits & 8;
@@ -326,7 +325,7 @@ TEST_P(Abi, SpanReads) {
     const level l = GetParam();
     const image_desc& d = imgs().d2;
     for (bool transposed : {false, true})
-        for (int bits : float_bits) {
+        for (int bits : samplers::all) {
             const tavn_slot* t = transposed ? check::transposed(l) : check::interleaved(l);
             const int slot = (transposed ? TAVN_T_READ_ARRAY_2D_FF : TAVN_I_READ_ARRAY_2D_FF) + bits;
             if (!t[slot]) continue;

@@ -12,6 +12,7 @@
 
 #include "check.h"
 #include "levels.h"
+#include "samplers.h"
 
 using namespace check;
 using tavn_host::guard;
@@ -93,9 +94,6 @@ struct fence_pair {
     }
 };
 
-const int nearest_bits[] = {0, 1, 2, 8, 9, 10, 11, 12};
-const int lin_bits[] = {16, 17, 18, 24, 25, 26, 27, 28};
-
 // Lane sets that send a four-wide read down each of its paths: row runs
 // (with and without weights), pixels two apart, one row in every lane,
 // scattered lanes, lanes at the border and beyond, and repeat's wrap.
@@ -173,7 +171,7 @@ TEST_P(HostTables, FourAndEightWideReadsReadOnlyTheirEntries) {
     int failures = 0;
     for (bool transposed : {false, true})
         for (bool linear : {false, true})
-            for (int bits : linear ? lin_bits : nearest_bits) {
+            for (int bits : linear ? samplers::linear : samplers::nearest) {
                 const fence_pair fence(allowed4(bits, transposed));
 
                 const tavn_slot* t = transposed ? check::transposed(l) : check::interleaved(l);
@@ -243,7 +241,7 @@ TEST_P(HostTables, OffTheFastPathsNoEntryIsRead) {
     int failures = 0;
     for (bool transposed : {false, true})
         for (bool linear : {false, true})
-            for (int bits : linear ? lin_bits : nearest_bits)
+            for (int bits : linear ? samplers::linear : samplers::nearest)
                 for (const lane_set& ls : sets) {
                     if (ls.border_only && (bits & 7) != 1) continue;
                     // nearest lanes on one row that form a run would read ones
@@ -296,7 +294,7 @@ TEST_P(Descriptor, UnusedLanesChangeNothing) {
     const image_desc d2 = img.desc_2d(), bad2 = spoil(d2, 2);
     for (bool transposed : {false, true})
         for (bool linear : {false, true})
-            for (int bits : linear ? lin_bits : nearest_bits) {
+            for (int bits : linear ? samplers::linear : samplers::nearest) {
                 const tavn_slot* t = transposed ? check::transposed(l) : check::interleaved(l);
                 const tavn_slot f4 = t[(transposed ? TAVN_T_READ4_2D_FF : TAVN_I_READ4_2D_FF) + bits];
                 for (int n = 0; n < 64; ++n) {
@@ -328,7 +326,7 @@ TEST_P(Descriptor, UnusedLanesChangeNothing) {
                            {TAVN_T_READ_3D_FF, img.desc_3d(), 3, 3},
                            {TAVN_T_READ_2D_ARR_FF, img.desc_array(), 3, 2}};
     for (const family& fam : fams)
-        for (int bits : lin_bits) {
+        for (int bits : samplers::linear) {
             const auto fn = tavn_host::as<tavn_read_ff_fn>(check::transposed(l)[fam.field + bits]);
             const image_desc bad = spoil(fam.desc, fam.from);
             for (int n = 0; n < 64; ++n) {
@@ -373,7 +371,7 @@ TEST_P(HostTables, OnePixelLinearReadsReadNoEntry) {
         const bool array = fam.field == TAVN_T_READ_2D_ARR_FF || fam.field == TAVN_T_READ_1D_ARR_FF;
 
         const fence_pair& fence = array && l == level::sse3 ? limit : none;
-        for (int bits : lin_bits) {
+        for (int bits : samplers::linear) {
             const auto fn = tavn_host::as<tavn_read_ff_fn>(check::transposed(l)[fam.field + bits]);
             for (const auto& c : coords) {
                 tavn_float4 in = {c[0], c[1], c[2], c[3]};

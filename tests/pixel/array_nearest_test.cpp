@@ -6,6 +6,7 @@
 
 #include "levels.h"
 #include "read_calls.h"
+#include "samplers.h"
 
 using namespace check;
 using tavn_host::guard;
@@ -46,7 +47,7 @@ TEST_P(ArrayNearest, LayerLaneUnderEverySampler) {
         for (const layer_case& c : layer_cases) {
             if (c.layers != layers) continue;
             const ref::color want = ref::channel_fill(calls::tag(1, 2, c.expect));
-            for (int b : calls::nearest_bits) {
+            for (int b : samplers::nearest) {
                 const float x = centre(b, 1, 4), y = centre(b, 2, 3);
                 for (int field : float_fields) {
                     ref::color got = calls::ff(t, field + b, &d, x, y, c.z, nan_);
@@ -174,7 +175,7 @@ TEST_P(ArrayNearest, LayerDoesNotDependOnRoundLimit) {
         for (float z : zs) {
             const int layer = ref::layer_clamp(z, 8.0f);
             const ref::color want = ref::channel_fill(calls::tag(1, 0, layer));
-            for (int b : calls::nearest_bits) {
+            for (int b : samplers::nearest) {
                 ref::color got = calls::ff(t, TAVN_T_READ_2D_ARR_FF + b, &d, centre(b, 1, 2), centre(b, 0, 2), z);
                 EXPECT_TRUE(same_bits(got, want)) << tavn_host::level_name(l) << " round_limit " << limit << " slot "
                                                   << b << " layer lane " << z << " got " << show(got);
@@ -208,7 +209,7 @@ TEST_P(ArrayNearest, RandomAgainstReference) {
             const image_desc d = img.desc_array();
             const float W = float(sh.w), H = float(sh.h), L = float(sh.layers);
             for (int i = 0; i < 3000; ++i) {
-                const int b = calls::nearest_bits[gen.u32() % 8];
+                const int b = samplers::nearest[gen.u32() % 8];
                 const bool norm = b & 8;
                 const float x = gen.any(norm, W), y = gen.any(norm, H), z = gen.unnormalized(L);
                 const float w = from_bits(gen.u32());
@@ -234,7 +235,7 @@ TEST_P(ArrayNearest, RandomAgainstReference) {
                 }
             }
             for (int i = 0; i < 2000; ++i) {
-                const int a = calls::int_modes[gen.u32() % 3];
+                const int a = samplers::int_coords[gen.u32() % 3];
                 const int32_t x = gen.integer(sh.w), y = gen.integer(sh.h), z = gen.integer(sh.layers);
                 if (a == ref::clamp_none && !(x >= 0 && x < sh.w && y >= 0 && y < sh.h)) continue;
                 const ref::color want = ref::read_array_int_coord(d, a, x, y, z);

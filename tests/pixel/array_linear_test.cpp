@@ -10,6 +10,7 @@
 #include "check.h"
 #include "levels.h"
 #include "ref_linear.h"
+#include "samplers.h"
 
 using namespace check;
 using tavn_host::guard;
@@ -176,7 +177,7 @@ TEST_P(ArrayLinearRead, RoundLimitDoesNotChangeTheLayer) {
         image_desc d = img.desc_array();
         d.const_vectors = consts;
         for (float layer : layers)
-            for (int bits : linear_bits) {
+            for (int bits : samplers::linear) {
                 const float x = (bits & 8) ? 0.5f : 1.5f, y = (bits & 8) ? 0.25f : 0.5f;
                 const int s = TAVN_T_READ_2D_ARR_FF + bits;
                 const ref::color got = to_color(at(l, s)(&d, tavn_float4{x, y, layer, 0.0f}));
@@ -216,7 +217,7 @@ TEST_P(ArrayLinearRead, RandomAgainstReference) {
         fill_random(img, rng, round % 4 == 0);
         const image_desc d = img.desc_array(), d1 = img.desc_1d_array();
         const int mode = modes[round % 4];
-        for (int bits : linear_bits) {
+        for (int bits : samplers::linear) {
             const bool norm = bits & 8;
             for (int n = 0; n < 30; ++n) {
                 const float s[2] = {gen.any(norm, d.size[0]), gen.any(norm, d.size[1])};
@@ -272,7 +273,7 @@ TEST_P(ArrayLinearRead, GuardPagesWithExtremeCoordinates) {
                 image img(w, h, 2, side);
                 fill_layers(img);
                 const image_desc d = img.desc_array(), d1 = img.desc_1d_array();
-                for (int bits : linear_bits) {
+                for (int bits : samplers::linear) {
                     if ((bits & 7) == 0) continue;
                     for (float x : extreme)
                         for (float y : extreme)

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "levels.h"
+#include "samplers.h"
 #include "span_check.h"
 
 namespace {
@@ -14,7 +15,6 @@ namespace {
 using check::level;
 using span_check::args;
 
-constexpr int safe_bits[] = {1, 2, 9, 10, 11, 12, 25, 26, 27, 28};
 constexpr uint32_t padding_nan = 0x7FC0DEADu;
 
 // An image whose rows are padded and the padding filled with a NaN that no
@@ -134,7 +134,7 @@ TEST_P(SpanSafety, AdversarialOriginsStepsAndStarts) {
             a.step[0] = any(steps);
             a.step[1] = trial % 3 ? 0.0f : any(steps);
             const image_desc d = im.img.desc_2d();
-            for (int bits : safe_bits) {
+            for (int bits : samplers::span_generic_bounded) {
                 for (bool transposed : {false, true})
                     ASSERT_TRUE(safe_call(l, transposed, bits, im, a, trial % 16 == 0)) << s.w << "x" << s.h;
                 // off the row path every group is the four-wide read at

@@ -9,6 +9,7 @@
 #include "levels.h"
 #include "read4_check.h"
 #include "read4_random.h"
+#include "samplers.h"
 
 using namespace check;
 using read4::lanes;
@@ -16,8 +17,6 @@ using tavn_host::guard;
 using tavn_host::image;
 
 namespace {
-
-const int linear_bits[] = {16, 17, 18, 24, 25, 26, 27, 28};
 
 bool normalized(int bits) { return (bits & 8) != 0; }
 int addr_of(int bits) { return bits & 7; }
@@ -165,14 +164,14 @@ using image_shape = differential::shape;
 const image_shape shapes[] = {{1, 1, 0},  {1, 6, 0},  {6, 1, 0},    {2, 2, 0}, {4, 4, 0},
                               {9, 3, 40}, {33, 9, 0}, {5, 5, 4096}, {17, 2, 0}};
 
-const std::vector<int> samplers(std::begin(linear_bits), std::end(linear_bits));
+const std::vector<int> every_sampler(std::begin(samplers::linear), std::end(samplers::linear));
 
 // Every path against the general per-lane computation, pixel values with
 // -0.0, infinities, NaNs and subnormals, bit for bit but for NaN payloads.
 TEST_P(Read4Linear, EveryPathAgreesWithReferenceOnEveryLevel) {
     std::mt19937 pix(7);
     const auto fill = [&](image& img) { read4::fill(img, pix, true); };
-    read4::random_cases<linear_gen>(GetParam(), {{std::begin(shapes), std::end(shapes)}, samplers, fill}, 500,
+    read4::random_cases<linear_gen>(GetParam(), {{std::begin(shapes), std::end(shapes)}, every_sampler, fill}, 500,
                                     ref::read4_linear, true);
 }
 
@@ -181,7 +180,7 @@ TEST_P(Read4Linear, EveryPathAgreesWithReferenceOnEveryLevel) {
 TEST_P(Read4Linear, EveryPathAgreesAtRowPitchesOffTheFloatGrid) {
     std::mt19937 pix(8);
     const auto fill = [&](image& img) { differential::fill_bits(img, pix, true); };
-    read4::random_cases<linear_gen>(GetParam(), {differential::off_grid_shapes(), samplers, fill}, 100,
+    read4::random_cases<linear_gen>(GetParam(), {differential::off_grid_shapes(), every_sampler, fill}, 100,
                                     ref::read4_linear, true);
 }
 
@@ -197,7 +196,7 @@ TEST_P(Read4Linear, LanesAreFourOnePixelReads) {
             image img(sh.w, sh.h, 1, side);
             read4::fill(img, pix, false);
             const image_desc d = img.desc_2d();
-            for (int bits : linear_bits) {
+            for (int bits : samplers::linear) {
                 linear_gen g(static_cast<uint32_t>(bits * 31 + sh.w));
                 for (int n = 0; n < 300; ++n) {
                     const lanes in = g.make(bits, d.size[0], d.size[1]);

@@ -8,6 +8,7 @@
 #include "levels.h"
 #include "read4_check.h"
 #include "read4_random.h"
+#include "samplers.h"
 
 using namespace check;
 using read4::lanes;
@@ -15,8 +16,6 @@ using tavn_host::guard;
 using tavn_host::image;
 
 namespace {
-
-const int nearest_bits[] = {0, 1, 2, 8, 9, 10, 11, 12};
 
 bool normalized(int bits) { return (bits & 8) != 0; }
 
@@ -180,12 +179,12 @@ struct nearest_gen {
 using image_shape = differential::shape;
 const image_shape shapes[] = {{1, 1, 0}, {1, 6, 0}, {6, 1, 0}, {4, 4, 0}, {7, 3, 40}, {33, 9, 0}, {5, 5, 4096}};
 
-const std::vector<int> samplers(std::begin(nearest_bits), std::end(nearest_bits));
+const std::vector<int> every_sampler(std::begin(samplers::nearest), std::end(samplers::nearest));
 
 TEST_P(Read4Nearest, EveryPathAgreesWithReferenceOnEveryLevel) {
     std::mt19937 pix(7);
     const auto fill = [&](image& img) { read4::fill(img, pix, true); };
-    read4::random_cases<nearest_gen>(GetParam(), {{std::begin(shapes), std::end(shapes)}, samplers, fill}, 400,
+    read4::random_cases<nearest_gen>(GetParam(), {{std::begin(shapes), std::end(shapes)}, every_sampler, fill}, 400,
                                      ref::read4_nearest, false);
 }
 
@@ -194,7 +193,7 @@ TEST_P(Read4Nearest, EveryPathAgreesWithReferenceOnEveryLevel) {
 TEST_P(Read4Nearest, EveryPathAgreesAtRowPitchesOffTheFloatGrid) {
     std::mt19937 pix(8);
     const auto fill = [&](image& img) { differential::fill_bits(img, pix, true); };
-    read4::random_cases<nearest_gen>(GetParam(), {differential::off_grid_shapes(), samplers, fill}, 100,
+    read4::random_cases<nearest_gen>(GetParam(), {differential::off_grid_shapes(), every_sampler, fill}, 100,
                                      ref::read4_nearest, false);
 }
 
@@ -208,7 +207,7 @@ TEST_P(Read4Nearest, LanesAreIndependent) {
     const image_desc d = img.desc_2d();
     nearest_gen g(99);
     const int perms[][4] = {{1, 2, 3, 0}, {3, 2, 1, 0}, {0, 0, 0, 0}, {2, 2, 2, 2}};
-    for (int bits : nearest_bits)
+    for (int bits : samplers::nearest)
         for (int n = 0; n < 200; ++n) {
             const lanes in = g.make(bits, d.size[0], d.size[1]);
 

@@ -1,6 +1,5 @@
-// Checks across the one-pixel families: reads that must agree with the
-// reference in every rounding mode, and reads and writes that touch only the
-// descriptor and the host-table entries they need.
+// Checks across the one-pixel families: reads and writes that touch only
+// the descriptor and the host-table entries they need.
 #include <dlfcn.h>
 
 #include <cfenv>
@@ -12,88 +11,11 @@
 
 #include "levels.h"
 #include "read_calls.h"
+#include "samplers.h"
 
 using namespace check;
 using tavn_host::guard;
 using tavn_host::image;
-
-// ---- rounding modes ----
-
-const int rounding_modes[] = {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO};
-
-struct mode_scope {
-    int saved = std::fegetround();
-    explicit mode_scope(int m) { std::fesetround(m); }
-    ~mode_scope() { std::fesetround(saved); }
-};
-
-// Coordinates that stress the per-axis rules: the generator's edges plus
-// tiny, subnormal and huge magnitudes of either sign.
-float stress_coordinate(coords& gen, bool norm, float W) {
-    switch (gen.u32() % 4) {
-        case 0: {
-            const float m = std::ldexp(1.0f + float(gen.u32() % 64) / 64.0f, int(gen.u32() % 80) - 40);
-            return gen.u32() & 1 ? -m : m;
-        }
-        case 1:
-            return from_bits((gen.u32() % 0x00800000u) | (gen.u32() & 0x80000000u));
-        default:
-            return gen.any(norm, W);
-    }
-}
-
-class RoundingModes : public check::by_level {};
-TAVN_LEVEL_SUITE(RoundingModes);
-
-// Nearest reads of 2D, 3D and 2D-array images in every rounding mode: every
-// level against the reference evaluated in the same mode, on images flush
-// against a guard page on either side.
-TEST_P(RoundingModes, NearestReadsOfEveryKindAgreeWithTheReference) {
-    const level l = GetParam();
-    coords gen(0x5eed7001);
-    for (guard side : {guard::after, guard::before}) {
-        image img(5, 3, 4, side);
-        fill_distinct(img);
-        const image_desc d2 = img.desc_2d(), d3 = img.desc_3d(), da = img.desc_array();
-        for (int mode : rounding_modes) {
-            mode_scope scope(mode);
-            for (int i = 0; i < 3000; ++i) {
-                const int b = calls::nearest_bits[gen.u32() % 8];
-                const bool norm = b & 8;
-                const float x = stress_coordinate(gen, norm, 5), y = stress_coordinate(gen, norm, 3),
-                            z = stress_coordinate(gen, norm, 4);
-                const bool none = (b & 7) == ref::clamp_none;
-                const bool ok2 = !none || (calls::clamp_none_ok(norm, x, 5) && calls::clamp_none_ok(norm, y, 3));
-                const bool ok3 = ok2 && (!none || calls::clamp_none_ok(norm, z, 4));
-                const bool free2 = ref::colour_is_free(b & 7, x) || ref::colour_is_free(b & 7, y);
-                const bool free3 = free2 || ref::colour_is_free(b & 7, z);
-
-                const tavn_slot* t = transposed(l);
-                struct {
-                    int field;
-                    const image_desc* d;
-                    bool ok, free;
-                    ref::color want;
-                } reads[] = {
-                    {TAVN_T_READ_2D_FF, &d2, ok2, free2, ref::color{}},
-                    {TAVN_T_READ_3D_FF, &d3, ok3, free3, ref::color{}},
-                    {TAVN_T_READ_2D_ARR_FF, &da, ok2, free2, ref::color{}},
-                };
-                reads[0].want = ok2 && !free2 ? ref::read_nearest_2d(d2, b, x, y) : ref::color{};
-                reads[1].want = ok3 && !free3 ? ref::read_nearest_3d(d3, b, x, y, z) : ref::color{};
-                reads[2].want = ok2 && !free2 ? ref::read_nearest_array(da, b, x, y, z) : ref::color{};
-                for (const auto& r : reads) {
-                    if (!r.ok) continue;
-                    ref::color got = calls::ff(t, r.field + b, r.d, x, y, z, from_bits(gen.u32()));
-                    if (r.free) continue;
-                    EXPECT_TRUE(same_bits(got, r.want))
-                        << tavn_host::level_name(l) << " mode " << mode << " slot " << r.field + b << " (" << x << ", "
-                        << y << ", " << z << ") got " << show(got) << " want " << show(r.want);
-                }
-            }
-        }
-    }
-}
 
 // ---- descriptor and host tables against guard pages ----
 
@@ -149,7 +71,7 @@ TEST_P(GuardPages, ReadsAndWritesTouchOnlyTheirDescriptorAndTableEntries) {
             for (const kind_def& k : kinds) {
                 fenced_desc f(k.src, side, consts_after);
                 if (!(k.array && l == level::sse3)) f.d->const_vectors = nullptr;
-                for (int b : calls::nearest_bits) {
+                for (int b : samplers::nearest) {
                     const float x = gen.any(b & 8, 3, false), y = gen.any(b & 8, 2, false),
                                 z = gen.any(b & 8, 2, false);
                     if ((b & 7) == ref::clamp_none) continue;  // needs coordinates inside, tested elsewhere
@@ -159,7 +81,7 @@ TEST_P(GuardPages, ReadsAndWritesTouchOnlyTheirDescriptorAndTableEntries) {
                     calls::xf(true, t, k.i_f + b, f.d, x, y, z);
                     calls::xf(false, t, k.u_f + b, f.d, x, y, z);
                 }
-                for (int a : calls::int_modes) {
+                for (int a : samplers::int_coords) {
                     const int32_t x = int32_t(gen.u32() % 3), y = int32_t(gen.u32() % 2), z = int32_t(gen.u32() % 2);
                     const ref::color want = calls::fi(t, k.fi + a, &k.src, x, y, z);
                     EXPECT_TRUE(same_bits(calls::fi(t, k.fi + a, f.d, x, y, z), want))

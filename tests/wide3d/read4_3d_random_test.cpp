@@ -14,6 +14,7 @@
 #include "levels.h"
 #include "ref_linear.h"
 #include "ref_read4_3d.h"
+#include "samplers.h"
 
 using namespace check;
 using ref::lanes3;
@@ -72,7 +73,7 @@ TEST_P(Read4_3D, RandomAgainstReferenceOnEveryLevel) {
             d.row_pitch |= static_cast<uint64_t>(1 + rng() % 0xFFFF) << 32;
             d.slice_pitch |= static_cast<uint64_t>(rng()) << 32;
         }
-        for (int bits : read4_3d::all_bits)
+        for (int bits : samplers::all)
             for (int n = 0; n < 40; ++n) {
                 const lanes3 in = make_lanes(co, bits, d);
                 const ref::colors4 want = ref::read4_3d(d, bits, in);
@@ -96,7 +97,7 @@ TEST_P(Read4_3D, LanesAreOnePixelReads) {
     for (int round = 0; round < 40; ++round) {
         const int w = 1 + rng() % 6, h = 1 + rng() % 5, dd = 1 + rng() % 5;
         image img(w, h, dd, (round & 1) ? guard::after : guard::before);
-        for (int bits : read4_3d::all_bits) {
+        for (int bits : samplers::all) {
             fill_random(img, rng, !read4_3d::blends(bits));
             const image_desc d = img.desc_3d();
             for (int n = 0; n < 40; ++n) {
@@ -131,7 +132,7 @@ TEST_P(Read4_3D, ExtremeCoordinatesReadNothingOutside) {
             image img(dims[0], dims[1], dims[2], side);
             fill_random(img, rng, false);
             const image_desc d = img.desc_3d();
-            for (int bits : read4_3d::all_bits) {
+            for (int bits : samplers::all) {
                 if (addr_of(bits) == ref::clamp_none) continue;
                 for (int q = 0; q < n * n; ++q) {
                     lanes3 in;
@@ -208,7 +209,7 @@ TEST_P(Read4_3D, ReadsOnlyItsDescriptorFields) {
         image img(1 + rng() % 5, 1 + rng() % 4, 1 + rng() % 4, round & 1 ? guard::after : guard::before);
         fill_random(img, rng, true);
         const image_desc d = img.desc_3d();
-        for (int bits : read4_3d::all_bits) {
+        for (int bits : samplers::all) {
             image_desc bare = d;
             bare.const_vectors = none;
             bare.mask_vectors = none;
@@ -246,7 +247,7 @@ TEST_P(Read4_3D, EveryRoundingModeMatchesTheReferenceInThatMode) {
         fill_random(img, rng, false);
         const image_desc d = img.desc_3d();
         const int mode = modes[round % 3];
-        for (int bits : read4_3d::all_bits)
+        for (int bits : samplers::all)
             for (int n = 0; n < 40; ++n) {
                 const lanes3 in = make_lanes(co, bits, d);
                 std::fesetround(mode);

@@ -1,6 +1,6 @@
 // Seeded random differential runs of the 22 nearest one-pixel reads of
 // each level against the scalar reference, bit for bit, on images fenced
-// by guard pages on either side.
+// by guard pages on either side, in every rounding mode too.
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
@@ -9,14 +9,14 @@
 
 #include "check.h"
 #include "levels.h"
+#include "read_calls.h"
+#include "samplers.h"
 
 using namespace check;
 using tavn_host::guard;
 using tavn_host::image;
 
 namespace {
-
-const int nearest_bits[] = {0, 1, 2, 8, 9, 10, 11, 12};
 
 std::string hex(float v) {
     char b[16];
@@ -99,7 +99,7 @@ TEST_P(NearestRandom, FloatCoordinatesOnEveryLevel) {
         const image_desc clean = dims == 2 ? ri.img->desc_2d() : ri.img->desc_3d();
         const image_desc d = with_unused_junk(clean, dims, rng);
         const int field = dims == 2 ? TAVN_T_READ_2D_FF : TAVN_T_READ_3D_FF;
-        for (int bits : nearest_bits) {
+        for (int bits : samplers::nearest) {
             for (int n = 0; n < 60; ++n) {
                 float s[3];
                 draw(gen, bits, clean, dims, s, true);
@@ -173,7 +173,7 @@ TEST_P(NearestRandom, RoundingModes) {
         fill_any_bits(img, rng);
         const image_desc d = dims == 2 ? img.desc_2d() : img.desc_3d();
         const int field = dims == 2 ? TAVN_T_READ_2D_FF : TAVN_T_READ_3D_FF;
-        for (int bits : nearest_bits) {
+        for (int bits : samplers::nearest) {
             for (int n = 0; n < 40; ++n) {
                 float s[3] = {0, 0, 0};
                 draw(gen, bits, d, dims, s, false);
@@ -216,7 +216,7 @@ TEST_P(NearestRandom, OneDimensionalImagesThroughFieldZero) {
         fill_any_bits(img, rng);
         const image_desc one_row = img.desc_1d();  // height 1, row pitch 0
         const image_desc tall = img.desc_2d();     // the rows below row 0 hold other pixels
-        for (int bits : nearest_bits) {
+        for (int bits : samplers::nearest) {
             for (int n = 0; n < 50; ++n) {
                 float x;
                 do x = gen.any(bits & 8, one_row.size[0]);
@@ -240,6 +240,79 @@ TEST_P(NearestRandom, OneDimensionalImagesThroughFieldZero) {
         }
     }
     EXPECT_EQ(log.count, 0);
+}
+
+const int rounding_modes[] = {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO};
+
+struct mode_scope {
+    int saved = std::fegetround();
+    explicit mode_scope(int m) { std::fesetround(m); }
+    ~mode_scope() { std::fesetround(saved); }
+};
+
+// Coordinates that stress the per-axis rules: the generator's edges plus
+// tiny, subnormal and huge magnitudes of either sign.
+float stress_coordinate(coords& gen, bool norm, float W) {
+    switch (gen.u32() % 4) {
+        case 0: {
+            const float m = std::ldexp(1.0f + float(gen.u32() % 64) / 64.0f, int(gen.u32() % 80) - 40);
+            return gen.u32() & 1 ? -m : m;
+        }
+        case 1:
+            return from_bits((gen.u32() % 0x00800000u) | (gen.u32() & 0x80000000u));
+        default:
+            return gen.any(norm, W);
+    }
+}
+
+// Nearest reads of 2D, 3D and 2D-array images in every rounding mode: every
+// level against the reference evaluated in the same mode, on images flush
+// against a guard page on either side.
+TEST_P(NearestRandom, EveryKindUnderStressCoordinatesInEveryRoundingMode) {
+    const level l = GetParam();
+    coords gen(0x5eed7001);
+    for (guard side : {guard::after, guard::before}) {
+        image img(5, 3, 4, side);
+        fill_distinct(img);
+        const image_desc d2 = img.desc_2d(), d3 = img.desc_3d(), da = img.desc_array();
+        for (int mode : rounding_modes) {
+            mode_scope scope(mode);
+            for (int i = 0; i < 3000; ++i) {
+                const int b = samplers::nearest[gen.u32() % 8];
+                const bool norm = b & 8;
+                const float x = stress_coordinate(gen, norm, 5), y = stress_coordinate(gen, norm, 3),
+                            z = stress_coordinate(gen, norm, 4);
+                const bool none = (b & 7) == ref::clamp_none;
+                const bool ok2 = !none || (calls::clamp_none_ok(norm, x, 5) && calls::clamp_none_ok(norm, y, 3));
+                const bool ok3 = ok2 && (!none || calls::clamp_none_ok(norm, z, 4));
+                const bool free2 = ref::colour_is_free(b & 7, x) || ref::colour_is_free(b & 7, y);
+                const bool free3 = free2 || ref::colour_is_free(b & 7, z);
+
+                const tavn_slot* t = transposed(l);
+                struct {
+                    int field;
+                    const image_desc* d;
+                    bool ok, free;
+                    ref::color want;
+                } reads[] = {
+                    {TAVN_T_READ_2D_FF, &d2, ok2, free2, ref::color{}},
+                    {TAVN_T_READ_3D_FF, &d3, ok3, free3, ref::color{}},
+                    {TAVN_T_READ_2D_ARR_FF, &da, ok2, free2, ref::color{}},
+                };
+                reads[0].want = ok2 && !free2 ? ref::read_nearest_2d(d2, b, x, y) : ref::color{};
+                reads[1].want = ok3 && !free3 ? ref::read_nearest_3d(d3, b, x, y, z) : ref::color{};
+                reads[2].want = ok2 && !free2 ? ref::read_nearest_array(da, b, x, y, z) : ref::color{};
+                for (const auto& r : reads) {
+                    if (!r.ok) continue;
+                    ref::color got = calls::ff(t, r.field + b, r.d, x, y, z, from_bits(gen.u32()));
+                    if (r.free) continue;
+                    EXPECT_TRUE(same_bits(got, r.want))
+                        << tavn_host::level_name(l) << " mode " << mode << " slot " << r.field + b << " (" << x << ", "
+                        << y << ", " << z << ") got " << show(got) << " want " << show(r.want);
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

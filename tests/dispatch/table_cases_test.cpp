@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "check.h"
+#include "samplers.h"
 #include "symbols.h"
 
 using tavn_host::level;
@@ -324,9 +325,9 @@ const field transposed_fields[] = {
 // The served sampler bits of each kind; every other slot of a field holds
 // an illegal-mode function.
 const std::vector<int>& served(kind k) {
-    static const std::vector<int> floats = {0, 1, 2, 8, 9, 10, 11, 12, 16, 17, 18, 24, 25, 26, 27, 28};
-    static const std::vector<int> int_coords = {0, 1, 2};
-    static const std::vector<int> int_results = {0, 1, 2, 8, 9, 10, 11, 12};
+    static const std::vector<int> floats(std::begin(samplers::all), std::end(samplers::all));
+    static const std::vector<int> int_coords(std::begin(samplers::int_coords), std::end(samplers::int_coords));
+    static const std::vector<int> int_results(std::begin(samplers::nearest), std::end(samplers::nearest));
     static const std::vector<int> single = {0};
     switch (k) {
         case float_field:
