@@ -6,7 +6,7 @@
 // library, from that level's table of that layout) or
 // <family>/<sampler>/<input>/plain (its plain scalar baseline, the same work
 // done by plain.h), and a library case's label is the level of the table it
-// took its slot from. bench/ratios.py reads these names and nothing else.
+// took its slot from. bench/ratios.py reads these names and labels only.
 #pragma once
 
 #include <benchmark/benchmark.h>
