@@ -1,6 +1,12 @@
 // What the benchmarks share: the float samplers by name, a gradient image,
-// the host's loop of four-wide reads along a span, and registration under
-// the names bench/ratios.py pairs.
+// the host's loop of four-wide reads along a span, and the one registration
+// every family goes through.
+//
+// Every case is named <family>/<sampler>/<input>/<layout>/<LEVEL> (the
+// library, from that level's table of that layout) or
+// <family>/<sampler>/<input>/plain (its plain scalar baseline, the same work
+// done by plain.h), and a library case's label is the level of the table it
+// took its slot from. bench/ratios.py reads these names and labels only.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -8,6 +14,9 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include "plain.h"
 
 namespace bench {
 
@@ -28,6 +37,14 @@ inline constexpr sampler_desc float_samplers[] = {
     {27, "normalized_linear_clamp_repeat"},  {28, "normalized_linear_clamp_mirrored_repeat"},
 };
 
+inline std::string sampler_name(int bits) {
+    for (const sampler_desc& s : float_samplers)
+        if (s.bits == bits) return s.name;
+    return "bits" + std::to_string(bits);
+}
+// the sampler part of a name where none applies (writes)
+inline constexpr const char* no_sampler = "no_sampler";
+
 // Pixel (x, y) holds 1 + x + 0.001 y: distinct, so no read is a copy of its neighbour.
 struct gradient {
     tavn_host::image img;
@@ -39,50 +56,89 @@ struct gradient {
     }
 };
 
-inline tavn_slot read4_slot(level l, bool transposed, int bits) {
+inline const char* layout_name(bool transposed) { return transposed ? "transposed" : "interleaved"; }
+
+// What a library case runs on: one level's table of one layout.
+struct target {
+    level l;
+    bool transposed;
+    const tavn_slot* table;
+    // the slot of a field that sits at `interleaved` or `transposed` by layout
+    tavn_slot slot(int interleaved, int transposed_field, int bits) const {
+        return table[(transposed ? transposed_field : interleaved) + bits];
+    }
+};
+
+inline target target_of(level l, bool transposed) {
     const tavn_host::library& lib = tavn_host::default_library();
-    return transposed ? lib.transposed(l)[TAVN_T_READ4_2D_FF + bits] : lib.interleaved(l)[TAVN_I_READ4_2D_FF + bits];
+    return target{l, transposed, transposed ? lib.transposed(l) : lib.interleaved(l)};
 }
+
+// The level whose table this is, whatever the case asked for.
+inline const char* level_of(const tavn_slot* table) {
+    const tavn_host::library& lib = tavn_host::default_library();
+    for (level l : tavn_host::all_levels)
+        if (lib.interleaved(l) == table || lib.transposed(l) == table) return tavn_host::level_name(l);
+    return "unknown";
+}
+
+inline tavn_slot read4_slot(const target& t, int bits) { return t.slot(TAVN_I_READ4_2D_FF, TAVN_T_READ4_2D_FF, bits); }
 
 // What a host does without the span read: the positions of each group, one
 // four-wide read through the table, its sixteen floats stored (to `colors`
 // interleaved, to `planes` transposed).
-inline void host_loop(level l, bool transposed, tavn_slot f, const image_desc* d, const float origin[2],
-                      const float step[2], int groups, float* colors, float* const planes[4]) {
+inline void host_loop(const target& tg, tavn_slot f, const image_desc* d, const float origin[2], const float step[2],
+                      int groups, float* colors, float* const planes[4]) {
     const tavn_float4 ox{origin[0], origin[0], origin[0], origin[0]}, oy{origin[1], origin[1], origin[1], origin[1]};
     const tavn_float4 sx{step[0], step[0], step[0], step[0]}, sy{step[1], step[1], step[1], step[1]};
     tavn_float4 t{0.0f, 1.0f, 2.0f, 3.0f};
     for (int g = 0; g < groups; ++g) {
         const tavn_float4 x = ox + sx * t, y = oy + sy * t;
-        if (transposed) {
-            const planes4 p = tavn_host::call_read4_transposed(l, f, d, x, y);
+        if (tg.transposed) {
+            const planes4 p = tavn_host::call_read4_transposed(tg.l, f, d, x, y);
             for (int c = 0; c < 4; ++c) std::memcpy(planes[c] + 4 * g, &p.plane[c], 16);
         } else {
-            const colors4 p = tavn_host::call_read4(l, f, d, x, y);
+            const colors4 p = tavn_host::call_read4(tg.l, f, d, x, y);
             std::memcpy(colors + 16 * g, &p, 64);
         }
         t += 4.0f;
     }
 }
 
-inline const char* layout_name(bool transposed) { return transposed ? "transposed" : "interleaved"; }
-
-// name/<level>, fn(state, level, args...), on every level this processor has.
-template <class Fn, class... Args>
-void per_level(const std::string& name, double min_time, Fn fn, Args... args) {
-    for (level l : tavn_host::available_levels())
-        benchmark::RegisterBenchmark((name + "/" + tavn_host::level_name(l)).c_str(), fn, l, args...)
-            ->MinTime(min_time);
+// The baseline of a span of `samples`: each sample's plain read, its colour stored.
+inline void plain_span(benchmark::State& st, const image_desc* d, int bits, const float origin[2], const float step[2],
+                       int samples) {
+    const plain p{d};
+    std::vector<rgba> out(samples);
+    for (auto _ : st) {
+        p.span(bits, origin, step, samples, out.data());
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(st.iterations() * samples);
 }
 
-// name/<level>/<layout>, fn(state, level, transposed, args...).
-template <class Fn, class... Args>
-void per_level_and_layout(const std::string& name, double min_time, Fn fn, Args... args) {
-    for (level l : tavn_host::available_levels())
-        for (bool t : {false, true})
-            benchmark::RegisterBenchmark((name + "/" + tavn_host::level_name(l) + "/" + layout_name(t)).c_str(), fn, l,
-                                         t, args...)
-                ->MinTime(min_time);
+enum class layouts { both, transposed_only };
+
+// Registers one case of a family: the baseline plain(state, args...) and the
+// library lib(state, target, args...) on every level this processor has (a
+// level it lacks is not registered) and each layout the family has. Both
+// sides do the same work per iteration.
+template <class Lib, class Plain, class... Args>
+void add(const std::string& family, const std::string& sampler, const std::string& input, layouts ls, Lib lib,
+         Plain plain, Args... args) {
+    const std::string base = family + "/" + sampler + "/" + input + "/";
+    benchmark::RegisterBenchmark((base + "plain").c_str(), [=](benchmark::State& st) { plain(st, args...); });
+    for (bool t : {false, true}) {
+        if (!t && ls == layouts::transposed_only) continue;
+        for (level l : tavn_host::available_levels())
+            benchmark::RegisterBenchmark((base + layout_name(t) + "/" + tavn_host::level_name(l)).c_str(),
+                                         [=](benchmark::State& st) {
+                                             const target tg = target_of(l, t);
+                                             lib(st, tg, args...);
+                                             st.SetLabel(level_of(tg.table));
+                                         });
+    }
 }
 
 }  // namespace bench

@@ -1,8 +1,15 @@
 #!/usr/bin/env python3
-"""Runs tavn_bench and prints, per benchmark case and level, the ratio of the
-plain scalar reference's time to the library's time in the same run.
+"""Runs tavn_bench and prints, per case, layout and level, how many times
+faster the library is than the plain scalar baseline of the same case in the
+same run (the baseline's time over the library's).
+
+Names: <family>/<sampler>/<input>/<layout>/<LEVEL> for the library,
+<family>/<sampler>/<input>/plain for the baseline. A library case's label is
+the level whose table it ran on: its ratio stands in that level's column,
+with the level its name asked for beside it where the two differ.
 
 usage: bench/ratios.py BUILD/bench/tavn_bench [benchmark args...]
+(--benchmark_min_time=0.05 unless given)
 """
 import json
 import os
@@ -22,51 +29,51 @@ def read_levels():
 
 
 LEVELS = read_levels()
-REFERENCE = {"scalar", "reference", "plain", "BM_span_scalar"}
+LAYOUTS = ("interleaved", "transposed")
 
 
 def split(name):
-    """(case, variant, level) of a benchmark name; level None for references."""
-    parts = [p for p in name.split("/") if not p.startswith(("min_time", "repeats"))]
-    level = next((p for p in parts if p in LEVELS), None)
-    parts = [p for p in parts if p not in LEVELS]
-    head = parts[0]
-    if head in ("read4", "read8"):  # read4/<sampler>/<input>/<layout> against plain/<sampler>/<input>
-        return "/".join(parts[1:3]), head + " " + "/".join(parts[3:]), level
-    if head == "plain":
-        return "/".join(parts[1:]), "", None
-    if head in ("lib", "scalar"):  # lib/<case> against scalar/<case>
-        return "/".join(parts[1:]), "", None if head == "scalar" else level or LEVELS[-1]
-    if head.startswith("BM_span_"):  # BM_span_library/<layout>/<alignment>/<level index>
-        case = "span/" + ("transposed" if parts[1] == "1" else "interleaved") + ("/unaligned" if parts[2] == "1" else "/aligned")
-        if head == "BM_span_scalar":
-            return case, "", None
-        return case, "", LEVELS[int(parts[3])]
-    if parts[-1] in REFERENCE:  # <group>/<case>/scalar or .../reference
-        return "/".join(parts[:-1]), "", None
-    return "/".join(parts), "", level
+    """(case, layout, level) of a benchmark name; layout and level None for a baseline."""
+    parts = name.split("/")
+    if len(parts) == 4 and parts[3] == "plain":
+        return "/".join(parts[:3]), None, None
+    if len(parts) == 5 and parts[3] in LAYOUTS and parts[4] in LEVELS:
+        return "/".join(parts[:3]), parts[3], parts[4]
+    sys.exit("ratios.py: %r is not <family>/<sampler>/<input>/<layout>/<LEVEL> or .../plain" % name)
 
 
 def main():
-    out = subprocess.run(sys.argv[1:] + ["--benchmark_format=json"], check=True, capture_output=True, text=True).stdout
+    args = sys.argv[1:]
+    if not args:
+        sys.exit(__doc__.strip())
+    if not any(a.startswith("--benchmark_min_time") for a in args):
+        args.append("--benchmark_min_time=0.05")
+    out = subprocess.run(args + ["--benchmark_format=json"], check=True, capture_output=True, text=True).stdout
     runs = [b for b in json.loads(out)["benchmarks"] if b.get("run_type") != "aggregate" or b.get("aggregate_name") == "median"]
-    ref, lib = {}, {}
+    base, lib = {}, {}
     for b in runs:
-        case, variant, level = split(b["run_name"] if "run_name" in b else b["name"])
-        t = b["real_time"]
+        case, layout, level = split(b.get("run_name", b["name"]))
+        if b.get("error_occurred"):
+            sys.exit("ratios.py: %s failed: %s" % (b["name"], b.get("error_message", "")))
         if level is None:
-            ref[case] = t
+            base[case] = b["real_time"]
         else:
-            lib[(case, variant, level)] = t
+            ran = b.get("label", "")
+            if ran not in LEVELS:
+                sys.exit("ratios.py: %s does not say which level it ran on (label %r)" % (b["name"], ran))
+            lib[(case, layout, level)] = (b["real_time"], ran)
+    missing = sorted({case for case, _, _ in lib if case not in base})
+    if missing:
+        sys.exit("ratios.py: no plain baseline for " + ", ".join(missing))
     rows = {}
-    for (case, variant, level), t in lib.items():
-        if case in ref:
-            rows.setdefault((case, variant), {})[level] = ref[case] / t
-    print("| case | " + " | ".join(LEVELS) + " |")
-    print("|---|" + "---|" * len(LEVELS))
-    for (case, variant), r in sorted(rows.items()):
-        label = case + (" (" + variant + ")" if variant else "")
-        print("| " + label + " | " + " | ".join("%.1fx" % r[l] if l in r else "-" for l in LEVELS) + " |")
+    for (case, layout, level), (t, ran) in lib.items():
+        cell = "%.1fx" % (base[case] / t) + ("" if ran == level else " (asked " + level + ")")
+        row = rows.setdefault((case, layout), {})
+        row[ran] = row[ran] + ", " + cell if ran in row else cell
+    print("| case | layout | " + " | ".join(LEVELS) + " |")
+    print("|---|---|" + "---|" * len(LEVELS))
+    for (case, layout), r in sorted(rows.items()):
+        print("| " + case + " | " + layout + " | " + " | ".join(r.get(l, "-") for l in LEVELS) + " |")
 
 
 if __name__ == "__main__":

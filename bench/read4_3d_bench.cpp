@@ -1,7 +1,6 @@
 // Per-sample cost of the four-wide 3D reads on every level and layout, next
-// to a plain scalar reference (four one-pixel 3D reads in plain C++, each
-// reading only the taps it blends) on the same inputs: random coordinates
-// in a 64^3 and in a 256^3 image.
+// to the plain scalar baseline (four one-pixel 3D reads in plain C++) on the
+// same inputs: random coordinates in a 64^3 and in a 256^3 image.
 #include <benchmark/benchmark.h>
 #include <host.h>
 
@@ -15,8 +14,6 @@
 #include "plain.h"
 
 namespace {
-
-using tavn_host::level;
 
 constexpr int groups = 1024;
 
@@ -54,19 +51,17 @@ const image_desc* volume_of(int n) {
     return n == 64 ? &v64.d : &v256.d;
 }
 
-void run_read4_3d(benchmark::State& st, level l, bool transposed, int bits, int n) {
+void run_read4_3d(benchmark::State& st, const bench::target& t, int bits, int n) {
     const input in = make_input(bits, n);
     const image_desc* d = volume_of(n);
-    const tavn_host::library& lib = tavn_host::default_library();
-    const tavn_slot f =
-        transposed ? lib.transposed(l)[TAVN_T_READ4_3D_FF + bits] : lib.interleaved(l)[TAVN_I_READ4_3D_FF + bits];
+    const tavn_slot f = t.slot(TAVN_I_READ4_3D_FF, TAVN_T_READ4_3D_FF, bits);
     for (auto _ : st) {
         for (const group3& g : in) {
-            if (transposed) {
-                planes4 p = tavn_host::call_read4_3d_transposed(l, f, d, g.x, g.y, g.z);
+            if (t.transposed) {
+                planes4 p = tavn_host::call_read4_3d_transposed(t.l, f, d, g.x, g.y, g.z);
                 benchmark::DoNotOptimize(p);
             } else {
-                colors4 c = tavn_host::call_read4_3d(l, f, d, g.x, g.y, g.z);
+                colors4 c = tavn_host::call_read4_3d(t.l, f, d, g.x, g.y, g.z);
                 benchmark::DoNotOptimize(c);
             }
         }
@@ -87,15 +82,11 @@ void run_plain(benchmark::State& st, int bits, int n) {
     st.SetItemsProcessed(st.iterations() * groups * 4);
 }
 
-// Names read4/<sampler>/3d_<n>/<level>/<layout> against plain/<sampler>/3d_<n>,
-// so that ratios.py pairs them.
 const bool registered = [] {
     for (const bench::sampler_desc& s : bench::float_samplers)
-        for (int n : {64, 256}) {
-            const std::string tail = std::string(s.name) + "/3d_" + std::to_string(n);
-            benchmark::RegisterBenchmark(("plain/" + tail).c_str(), run_plain, s.bits, n)->MinTime(0.05);
-            bench::per_level_and_layout("read4/" + tail, 0.05, run_read4_3d, s.bits, n);
-        }
+        for (int n : {64, 256})
+            bench::add("read4_3d_ff", s.name, "random_" + std::to_string(n), bench::layouts::both, run_read4_3d,
+                       run_plain, s.bits, n);
     return true;
 }();
 

@@ -1,7 +1,7 @@
-// Per-sample cost of the four-wide 2D reads on every level and layout, next
-// to a plain scalar reference (four one-pixel reads in plain C++) on the
-// same inputs: random coordinates, runs of adjacent pixels, every second
-// pixel, and (clamp to border) runs with one lane outside the image.
+// Per-sample cost of the four- and eight-wide 2D reads on every level and
+// layout, next to the plain scalar baseline (one-pixel reads in plain C++)
+// on the same inputs: random coordinates, runs of adjacent pixels, every
+// second pixel, and (clamp to border) runs with one lane outside the image.
 #include <benchmark/benchmark.h>
 #include <host.h>
 
@@ -67,14 +67,14 @@ const image_desc& image() {
     return g.d;
 }
 
-void run_read4(benchmark::State& st, level l, bool transposed, int bits, kind k) {
+void run_read4(benchmark::State& st, const bench::target& t, int bits, kind k) {
     const input in = make_input(bits, k);
     const image_desc* d = &image();
-    const tavn_slot f = bench::read4_slot(l, transposed, bits);
+    const tavn_slot f = bench::read4_slot(t, bits);
     const tavn_float4* xy = &in[0].x;
     tavn_float16 pack;
     for (auto _ : st) {
-        if (l == level::avx10)
+        if (t.l == level::avx10)
             read4_loop_avx(f, d, xy, groups, &pack);
         else
             read4_loop(f, d, xy, groups, &pack);
@@ -83,12 +83,10 @@ void run_read4(benchmark::State& st, level l, bool transposed, int bits, kind k)
 }
 
 // Eight-wide: each call takes two consecutive groups of the same input.
-void run_read8(benchmark::State& st, level l, bool transposed, int bits, kind k) {
+void run_read8(benchmark::State& st, const bench::target& t, int bits, kind k) {
     const input in = make_input(bits, k);
     const image_desc* d = &image();
-    const tavn_host::library& lib = tavn_host::default_library();
-    const tavn_slot f =
-        transposed ? lib.transposed(l)[TAVN_T_READ8_2D_FF + bits] : lib.interleaved(l)[TAVN_I_READ8_2D_FF + bits];
+    const tavn_slot f = t.slot(TAVN_I_READ8_2D_FF, TAVN_T_READ8_2D_FF, bits);
     std::vector<tavn_float8> xy(groups);
     for (int g = 0; g < groups; ++g)
         for (int l4 = 0; l4 < 4; ++l4) {
@@ -97,7 +95,7 @@ void run_read8(benchmark::State& st, level l, bool transposed, int bits, kind k)
         }
     colors8 block;
     for (auto _ : st) {
-        if (l == level::avx10)
+        if (t.l == level::avx10)
             read8_loop_avx(f, d, xy.data(), groups / 2, &block);
         else
             read8_loop(f, d, xy.data(), groups / 2, &block);
@@ -132,15 +130,14 @@ void read8_loop(tavn_slot f, const image_desc* d, const tavn_float8* xy, int cal
 namespace {
 
 const bool registered = [] {
+    using bench::layouts;
     for (const bench::sampler_desc& s : bench::float_samplers)
         for (kind k : {random_coords, adjacent, stride2, border_lane}) {
             if (k == border_lane && (s.bits & 7) != 1) continue;
-            const std::string tail = std::string(s.name) + "/" + kind_names[k];
-            benchmark::RegisterBenchmark(("plain/" + tail).c_str(), run_plain, s.bits, k)->MinTime(0.05);
-            bench::per_level_and_layout("read4/" + tail, 0.05, run_read4, s.bits, k);
+            bench::add("read4_2d_ff", s.name, kind_names[k], layouts::both, run_read4, run_plain, s.bits, k);
             // eight-wide next to its two four-wide calls, on the main input kinds
             if (k == random_coords || k == adjacent)
-                bench::per_level_and_layout("read8/" + tail, 0.05, run_read8, s.bits, k);
+                bench::add("read8_2d_ff", s.name, kind_names[k], layouts::both, run_read8, run_plain, s.bits, k);
         }
     return true;
 }();

@@ -1,11 +1,10 @@
 // Per-sample cost of the span reads: spans of 1024 samples per sampler,
-// layout and level, next to a host loop that calls the four-wide read of
-// the same sampler through the table once per group, and next to the plain
-// scalar reference of the four-wide read, group by group.
-//
-// span/<sampler>/<input>/<layout>/<level> and span_hostloop/... each have
-// their own .../scalar line, so bench/ratios.py prints both against the
-// reference; their quotient is the span's gain over the host loop.
+// layout and level (read_array_2d_ff/...), and of a host loop that calls the
+// four-wide read of the same sampler through the table once per group
+// (read4_2d_ff/<sampler>/span_<input>/...), each next to the plain reads of
+// the same samples; the quotient of their two ratios is the span's gain
+// over the host loop. Clamp to border and clamp to edge, linear, have their
+// own paths and inputs: span_border_bench, span_edge_bench.
 #include <benchmark/benchmark.h>
 #include <host.h>
 
@@ -13,11 +12,9 @@
 #include <vector>
 
 #include "common.h"
-#include "support/ref_read4.h"
+#include "plain.h"
 
 namespace {
-
-using tavn_host::level;
 
 constexpr int W = 1100, H = 64, samples = 1024, groups = samples / 4;
 
@@ -60,69 +57,51 @@ outputs& out() {
     return o;
 }
 
-void run_span(benchmark::State& st, level l, bool transposed, int bits, kind k) {
+void run_span(benchmark::State& st, const bench::target& t, int bits, kind k) {
     const span_in in = make_input(bits, k);
     const image_desc* d = &image();
     outputs& o = out();
-    const tavn_host::library& lib = tavn_host::default_library();
+    const tavn_slot f = t.slot(TAVN_I_READ_ARRAY_2D_FF, TAVN_T_READ_ARRAY_2D_FF, bits);
     for (auto _ : st) {
-        if (transposed)
-            tavn_host::call_read_array_transposed(l, lib.transposed(l)[TAVN_T_READ_ARRAY_2D_FF + bits], d, 0, samples,
-                                                  o.planes[0], o.planes[1], o.planes[2], o.planes[3], in.origin,
-                                                  in.step);
+        if (t.transposed)
+            tavn_host::call_read_array_transposed(t.l, f, d, 0, samples, o.planes[0], o.planes[1], o.planes[2],
+                                                  o.planes[3], in.origin, in.step);
         else
-            tavn_host::call_read_array(l, lib.interleaved(l)[TAVN_I_READ_ARRAY_2D_FF + bits], d, 0, samples, o.colors,
-                                       in.origin, in.step);
+            tavn_host::call_read_array(t.l, f, d, 0, samples, o.colors, in.origin, in.step);
         benchmark::ClobberMemory();
     }
     st.SetItemsProcessed(st.iterations() * samples);
 }
 
 // The host's own loop of four-wide reads.
-void run_host_loop(benchmark::State& st, level l, bool transposed, int bits, kind k) {
+void run_host_loop(benchmark::State& st, const bench::target& t, int bits, kind k) {
     const span_in in = make_input(bits, k);
     outputs& o = out();
-    const tavn_slot f = bench::read4_slot(l, transposed, bits);
+    const tavn_slot f = bench::read4_slot(t, bits);
     const float origin[2] = {in.origin[0], in.origin[1]}, step[2] = {in.step[0], in.step[1]};
     float* const planes[4] = {o.planes[0], o.planes[1], o.planes[2], o.planes[3]};
     for (auto _ : st) {
-        bench::host_loop(l, transposed, f, &image(), origin, step, groups, o.colors, planes);
+        bench::host_loop(t, f, &image(), origin, step, groups, o.colors, planes);
         benchmark::ClobberMemory();
     }
     st.SetItemsProcessed(st.iterations() * samples);
 }
 
-// The plain scalar reference of the four-wide read, group by group.
-void run_scalar(benchmark::State& st, int bits, kind k) {
+void run_plain(benchmark::State& st, int bits, kind k) {
     const span_in in = make_input(bits, k);
-    const image_desc& d = image();
-    for (auto _ : st) {
-        for (int g = 0; g < groups; ++g) {
-            float x[4], y[4];
-            for (int lane = 0; lane < 4; ++lane) {
-                const float t = static_cast<float>(4 * g + lane);
-                x[lane] = in.origin[0] + in.step[0] * t;
-                y[lane] = in.origin[1] + in.step[1] * t;
-            }
-            ref::colors4 c = (bits & 16) ? ref::read4_linear(d, bits, x, y) : ref::read4_nearest(d, bits, x, y);
-            benchmark::DoNotOptimize(c);
-        }
-    }
-    st.SetItemsProcessed(st.iterations() * samples);
+    const float origin[2] = {in.origin[0], in.origin[1]}, step[2] = {in.step[0], in.step[1]};
+    bench::plain_span(st, &image(), bits, origin, step, samples);
 }
 
 const bool registered = [] {
+    using bench::layouts;
     for (const bench::sampler_desc& s : bench::float_samplers) {
-        if (s.bits == 17 || s.bits == 18) continue;  // their own span reads: span_border_bench, span_edge_bench
-        for (kind k : {row, diagonal})
-            for (bool t : {false, true}) {
-                const std::string tail = std::string(s.name) + "/" + kind_names[k] + "/" + bench::layout_name(t);
-                for (const char* head : {"span/", "span_hostloop/"}) {
-                    benchmark::RegisterBenchmark((head + tail + "/scalar").c_str(), run_scalar, s.bits, k)
-                        ->MinTime(0.02);
-                    bench::per_level(head + tail, 0.02, head[4] == '/' ? run_span : run_host_loop, t, s.bits, k);
-                }
-            }
+        if (s.bits == 17 || s.bits == 18) continue;
+        for (kind k : {row, diagonal}) {
+            bench::add("read_array_2d_ff", s.name, kind_names[k], layouts::both, run_span, run_plain, s.bits, k);
+            bench::add("read4_2d_ff", s.name, std::string("span_") + kind_names[k], layouts::both, run_host_loop,
+                       run_plain, s.bits, k);
+        }
     }
     return true;
 }();
