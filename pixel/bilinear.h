@@ -7,7 +7,7 @@
 // whole colour, border_color when out (never read), and alpha blends like R.
 #pragma once
 
-#include "pixel/axis.h"
+#include "core/axis.h"
 
 namespace tavn::TAVN_NS {
 

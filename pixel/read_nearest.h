@@ -2,7 +2,7 @@
 // integer-result reads, which convert it.
 #pragma once
 
-#include "pixel/axis.h"
+#include "core/axis.h"
 
 namespace tavn::TAVN_NS {
 

@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "dispatch/catalogue.h"
-#include "pixel/pixel.h"
+#include "core/pixel.h"
 
 namespace tavn::TAVN_NS {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "span/frame.h"
-#include "wide2d/read4_nearest.h"
+#include "core/read4_nearest.h"
 
 namespace tavn::TAVN_NS::span {
 

@@ -8,7 +8,7 @@
 
 #include "dispatch/catalogue.h"
 #include "simd/vec.h"
-#include "wide2d/lanes.h"
+#include "core/lanes.h"
 
 namespace tavn::TAVN_NS::span {
 

@@ -4,7 +4,7 @@
 // with which weights or in which order (x first, then y, every lane).
 #pragma once
 
-#include "wide2d/lanes.h"
+#include "core/lanes.h"
 
 namespace tavn::TAVN_NS {
 

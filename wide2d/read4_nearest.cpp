@@ -1,5 +1,5 @@
-// The exported four-wide nearest reads of 2D images (wide2d/read4_nearest.h).
-#include "wide2d/read4_nearest.h"
+// The exported four-wide nearest reads of 2D images (core/read4_nearest.h).
+#include "core/read4_nearest.h"
 
 #include "dispatch/catalogue.h"
 

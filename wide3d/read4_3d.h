@@ -6,7 +6,7 @@
 // at the end, so the transposed result is the interleaved one transposed.
 #pragma once
 
-#include "wide2d/lanes.h"
+#include "core/lanes.h"
 
 namespace tavn::TAVN_NS {
 

@@ -2,7 +2,7 @@
 // level with that level's flags, like the library.
 #include <cstring>
 
-#include "pixel/address.h"
+#include "core/address.h"
 #include "simd/vec.h"
 #include "vec_probe_ops.h"
 

@@ -1,6 +1,6 @@
 // The lane machinery that the four-wide 2D and 3D reads and the span reads
 // share: lane tests as four-bit masks and the two result packs (lane
-// addresses and gathers: pixel/address.h).
+// addresses and gathers: core/address.h).
 //
 // Every four-wide read works on planes: one four-lane vector per channel,
 // lane k for sample k. In this format G and B are 0 and A is 1.0 wherever
@@ -8,7 +8,7 @@
 // interleaved colours are formed from the planes at the end.
 #pragma once
 
-#include "pixel/axis.h"
+#include "core/axis.h"
 
 namespace tavn::TAVN_NS {
 

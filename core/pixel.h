@@ -1,7 +1,7 @@
 // The addressing modes, the colour of a pixel, and the sampler of a slot.
 #pragma once
 
-#include "pixel/address.h"
+#include "core/address.h"
 
 namespace tavn::TAVN_NS {
 

@@ -4,7 +4,7 @@
 // s the coordinate, W (or S) that axis's extent, M its max_index.
 #pragma once
 
-#include "pixel/pixel.h"
+#include "core/pixel.h"
 
 namespace tavn::TAVN_NS {
 

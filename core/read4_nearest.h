@@ -1,10 +1,11 @@
 // Four-wide nearest reads of 2D images, every nearest sampler, interleaved
-// and transposed. Each lane's pixel is nearest_index's; the four lanes
-// share one border test and one row_run test, both taken before any pixel
-// is read.
+// and transposed: the exported four-wide reads and the groups of the
+// nearest clamp-to-border span instantiate it. Each lane's pixel is
+// nearest_index's; the four lanes share one border test and one row_run
+// test, both taken before any pixel is read.
 #pragma once
 
-#include "wide2d/lanes.h"
+#include "core/lanes.h"
 
 namespace tavn::TAVN_NS {
 
