@@ -12,7 +12,8 @@ namespace tavn::TAVN_NS::edge_linear {
 // no position whose first tap lies past the row passes, however wide.
 TAVN_INLINE float float_at_most(int32_t m) {
     const float f = static_cast<float>(m);
-    if (static_cast<int64_t>(f) <= m) return f;
+    // 2^31 is the one float(m) beyond int32, and it lies above every m
+    if (f < 2147483648.0f && static_cast<int32_t>(f) <= m) return f;
     // rounded up: the float below it (positive, so one less in its bits)
     return __builtin_bit_cast(float, __builtin_bit_cast(uint32_t, f) - 1u);
 }

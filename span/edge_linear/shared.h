@@ -87,11 +87,11 @@ TAVN_INLINE uintptr_t scaled(int64_t v, uintptr_t unit) { return pitch_offset(st
 // 4 * groups samples, and every sample index k, is an int32: the whole-number
 // paths then test and address exactly. fl is floor(o - 0.5).
 TAVN_INLINE bool taps_in_int32(float fl, int32_t d, int32_t e, int32_t start, uintptr_t groups) {
-    if (!(fl >= -2147483648.0f)) return false;  // no int32 first tap
+    if (!(fl >= -2147483648.0f && fl < 2147483648.0f)) return false;  // no int32 first tap
     if (groups > 0x20000000u) return false;
     const int64_t k0 = start, k1 = start + 4 * static_cast<int64_t>(groups) - 1;
     if (k1 > INT32_MAX) return false;
-    const int64_t i0 = static_cast<int64_t>(fl);
+    const int64_t i0 = static_cast<int32_t>(fl);
     const int64_t a = i0 + d * k0, b = i0 + d * k1;
     return (a < b ? a : b) >= INT32_MIN && (a < b ? b : a) + e <= INT32_MAX;
 }
