@@ -328,4 +328,10 @@ TAVN_INLINE void spread_opaque(f4 r, tavn_float4 (&out)[4]) {
 #endif
 }
 
+// ---- span operations ----
+
+// An aligned 16-byte store that stays one: volatile, so the compiler never
+// merges two of them into a 32-byte store.
+TAVN_INLINE void store4(float* p, f4 v) { *reinterpret_cast<volatile f4*>(p) = v; }
+
 }  // namespace tavn::TAVN_NS

@@ -49,7 +49,7 @@ TAVN_INLINE f4 next_sample_index(const image_desc* d, f4 t) { return add(t, load
 TAVN_INLINE f4 position(f4 o, f4 d, f4 t) { return add(o, mul(d, t)); }
 
 // The outputs of a span: interleaved, 64 bytes per group; transposed, 16
-// bytes per group in each of four planes.
+// bytes per group in each of four planes; every 16 bytes one aligned store.
 template <bool Transposed>
 struct output;
 
@@ -59,10 +59,10 @@ struct output<false> {
     // group g's four colours
     TAVN_INLINE void store(uintptr_t g, const colors4& c) const {
         float* p = colors + 16 * g;
-        _mm_store_ps(p, c.color[0]);
-        _mm_store_ps(p + 4, c.color[1]);
-        _mm_store_ps(p + 8, c.color[2]);
-        _mm_store_ps(p + 12, c.color[3]);
+        store4(p, to_f4(c.color[0]));
+        store4(p + 4, to_f4(c.color[1]));
+        store4(p + 8, to_f4(c.color[2]));
+        store4(p + 12, to_f4(c.color[3]));
     }
     // group g of opaque colours (r_k, 0, 0, 1.0); the transposed alpha
     // plane is the caller's
@@ -70,10 +70,10 @@ struct output<false> {
     // the same colour in the four lanes of group g
     TAVN_INLINE void store_color(uintptr_t g, f4 color) const {
         float* p = colors + 16 * g;
-        _mm_store_ps(p, color);
-        _mm_store_ps(p + 4, color);
-        _mm_store_ps(p + 8, color);
-        _mm_store_ps(p + 12, color);
+        store4(p, color);
+        store4(p + 4, color);
+        store4(p + 8, color);
+        store4(p + 12, color);
     }
 };
 
@@ -81,17 +81,17 @@ template <>
 struct output<true> {
     float *r, *g, *b, *a;
     TAVN_INLINE void store(uintptr_t k, const planes4& p) const {
-        _mm_store_ps(r + 4 * k, p.plane[0]);
-        _mm_store_ps(g + 4 * k, p.plane[1]);
-        _mm_store_ps(b + 4 * k, p.plane[2]);
-        _mm_store_ps(a + 4 * k, p.plane[3]);
+        store4(r + 4 * k, to_f4(p.plane[0]));
+        store4(g + 4 * k, to_f4(p.plane[1]));
+        store4(b + 4 * k, to_f4(p.plane[2]));
+        store4(a + 4 * k, to_f4(p.plane[3]));
     }
     // one group's planes given as vectors
     TAVN_INLINE void store_planes(uintptr_t k, f4 pr, f4 pg, f4 pb, f4 pa) const {
-        _mm_store_ps(r + 4 * k, pr);
-        _mm_store_ps(g + 4 * k, pg);
-        _mm_store_ps(b + 4 * k, pb);
-        _mm_store_ps(a + 4 * k, pa);
+        store4(r + 4 * k, pr);
+        store4(g + 4 * k, pg);
+        store4(b + 4 * k, pb);
+        store4(a + 4 * k, pa);
     }
     TAVN_INLINE void store_opaque(uintptr_t k, f4 pr, f4 pa) const { store_planes(k, pr, f4_zero(), f4_zero(), pa); }
     // the same colour (R, G, B, A) in the four lanes of group k

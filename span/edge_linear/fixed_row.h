@@ -18,10 +18,8 @@ TAVN_INLINE float float_at_most(int32_t m) {
     return __builtin_bit_cast(float, __builtin_bit_cast(uint32_t, f) - 1u);
 }
 
-// What the direct run of a fixed row works with, by value.
-template <bool T>
+// What the direct run of a fixed row works with.
 struct fixed_run {
-    output<T> out;
     uintptr_t groups;
     const float* top;
     const float* bottom;
@@ -31,7 +29,12 @@ struct fixed_run {
 // The direct run from group g, whose positions are x (sample indices t);
 // returns the first group after it and leaves t and x at that group.
 template <bool T, bool Two, bool Descending>
-__attribute__((noinline)) uintptr_t fixed_row_direct(const fixed_run<T> run, uintptr_t g, f4& t_io, f4& x_io) {
+__attribute__((noinline)) uintptr_t fixed_row_direct(const span_args<T>& s, const fixed_run& run_in, uintptr_t g,
+                                                     f4& t_io, f4& x_io) {
+    // copies, which the output stores cannot alias, and no copy of 32
+    // bytes at once through memory
+    const output<T> out = s.out;
+    const fixed_run run = run_in;
     f4 t = t_io, x = x_io;
     // one row's taps of a group; every tap lies in the row
     const auto pairs_of = [](const float* p, const lane_cols& c) {
@@ -67,7 +70,7 @@ __attribute__((noinline)) uintptr_t fixed_row_direct(const fixed_run<T> run, uin
             v = lerp(singles_of(run.top, c0), singles_of(run.top, c1), wx);
             if (Two) v = lerp(v, lerp(singles_of(run.bottom, c0), singles_of(run.bottom, c1), wx), run.wy);
         }
-        run.out.store_opaque(g, v, run.ones);
+        out.store_opaque(g, v, run.ones);
         ++g;
         t = add(t, run.fours);
         x = span::position(run.ox, run.dx, t);
@@ -79,20 +82,19 @@ __attribute__((noinline)) uintptr_t fixed_row_direct(const fixed_run<T> run, uin
 }
 
 template <bool T>
-void fixed_row_span(const span_args<T> s, int32_t r, float fy) {
+void fixed_row_span(const span_args<T>& s, int32_t r, float fy) {
     const image_desc* d = s.d;
     const float* top = pixel_at(d, 0, r);
-    const fixed_run<T> run{s.out,
-                           s.groups,
-                           top,
-                           at_bytes(reinterpret_cast<uintptr_t>(top), pitch_of(d)),
-                           f4_splat(fy),
-                           ones_of(d),
-                           load4(span::consts(d) + TAVN_CONST_HALVES),
-                           f4_splat(float_at_most(max_index_of<0>(d))),
-                           broadcast<0>(s.o),
-                           broadcast<0>(s.step),
-                           load4(span::consts(d) + TAVN_CONST_FOURS)};
+    const fixed_run run{s.groups,
+                        top,
+                        at_bytes(reinterpret_cast<uintptr_t>(top), pitch_of(d)),
+                        f4_splat(fy),
+                        ones_of(d),
+                        load4(span::consts(d) + TAVN_CONST_HALVES),
+                        f4_splat(float_at_most(max_index_of<0>(d))),
+                        broadcast<0>(s.o),
+                        broadcast<0>(s.step),
+                        load4(span::consts(d) + TAVN_CONST_FOURS)};
     // an unordered sign counts as below: a NaN step descends
     const bool descending = !(lane<0>(s.step) >= 0.0f);
     const f4 oy = broadcast<1>(s.o);
@@ -115,11 +117,11 @@ void fixed_row_span(const span_args<T> s, int32_t r, float fy) {
     }
     if (g < s.groups) {
         if (fy != 0.0f)
-            g = descending ? fixed_row_direct<T, true, true>(run, g, t, x)
-                           : fixed_row_direct<T, true, false>(run, g, t, x);
+            g = descending ? fixed_row_direct<T, true, true>(s, run, g, t, x)
+                           : fixed_row_direct<T, true, false>(s, run, g, t, x);
         else
-            g = descending ? fixed_row_direct<T, false, true>(run, g, t, x)
-                           : fixed_row_direct<T, false, false>(run, g, t, x);
+            g = descending ? fixed_row_direct<T, false, true>(s, run, g, t, x)
+                           : fixed_row_direct<T, false, false>(s, run, g, t, x);
     }
     while (g < s.groups) {
         edge_group(s, g, x, oy);

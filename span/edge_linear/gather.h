@@ -8,7 +8,7 @@
 namespace tavn::TAVN_NS::edge_linear {
 
 template <bool T>
-void gather_span(const span_args<T> s) {
+void gather_span(const span_args<T>& s) {
     const image_desc* d = s.d;
     const f4 size = desc_size(d);
     const i4 max_index = desc_max_index(d);

@@ -159,7 +159,7 @@ struct row_run {
 
 // The direct run from group g at column c; returns the first group after it.
 template <bool T>
-uintptr_t row_direct(const span_args<T> s, uintptr_t g, const int64_t c, const int32_t dx, const float fx,
+uintptr_t row_direct(const span_args<T>& s, uintptr_t g, const int64_t c, const int32_t dx, const float fx,
                      const int32_t r, const float fy) {
     const image_desc* d = s.d;
     const int64_t W = static_cast<int64_t>(max_index_of<0>(d)) + 1;
@@ -199,7 +199,7 @@ uintptr_t row_direct(const span_args<T> s, uintptr_t g, const int64_t c, const i
 }
 
 template <bool T>
-void row_span(const span_args<T> s, int32_t dx, int32_t i0x, float fx, int32_t r, float fy) {
+void row_span(const span_args<T>& s, int32_t dx, int32_t i0x, float fx, int32_t r, float fy) {
     const image_desc* d = s.d;
     if (dx == 0) {
         // every sample at o
