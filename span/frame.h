@@ -16,13 +16,15 @@ namespace tavn::TAVN_NS::span {
 // to no group at all.
 TAVN_INLINE uintptr_t group_count(uintptr_t count) { return (count + 3) / 4; }
 
-TAVN_INLINE const char* consts(const image_desc* d) { return desc_const_vectors(d); }
+// The host's halves and fours (ones and lane_index: wide2d/lanes.h).
+TAVN_INLINE f4 halves_of(const image_desc* d) { return load4(desc_const_vectors(d) + TAVN_CONST_HALVES); }
+TAVN_INLINE f4 fours_of(const image_desc* d) { return load4(desc_const_vectors(d) + TAVN_CONST_FOURS); }
 
 // The indices of group g from their int32 sum start + 4g + lane_index,
 // which wraps, converted in the current rounding mode.
 TAVN_INLINE f4 group_sample_index(const image_desc* d, int32_t start, uintptr_t g) {
     const int32_t first = static_cast<int32_t>(static_cast<uint32_t>(start) + 4u * static_cast<uint32_t>(g));
-    return to_float(iadd(i4_splat(first), load4i(consts(d) + TAVN_CONST_LANE_INDEX)));
+    return to_float(iadd(i4_splat(first), lane_index_of(d)));
 }
 
 // The index of the last sample, start + count - 1 from the low 32 bits of
@@ -35,14 +37,14 @@ TAVN_INLINE int32_t last_sample_index(int32_t start, uintptr_t count) {
 // the span: ones - |last * 2^-23|, from the host's ones and abs_mask.
 TAVN_INLINE f4 stability_bound(const image_desc* d, f4 last) {
     const f4 abs_mask = desc_abs_mask(d);
-    return sub(load4(consts(d) + TAVN_CONST_ONES), band(mul(last, f4_splat(0x1p-23f)), abs_mask));
+    return sub(ones_of(d), band(mul(last, f4_splat(0x1p-23f)), abs_mask));
 }
 
 // float(start + lane_index): the sample_index of the first group.
 TAVN_INLINE f4 first_sample_index(const image_desc* d, int32_t start) { return group_sample_index(d, start, 0); }
 
 // The next group's indices: fours read anew through the descriptor.
-TAVN_INLINE f4 next_sample_index(const image_desc* d, f4 t) { return add(t, load4(consts(d) + TAVN_CONST_FOURS)); }
+TAVN_INLINE f4 next_sample_index(const image_desc* d, f4 t) { return add(t, fours_of(d)); }
 
 // The positions of one group along one axis: o + d * t, product rounded
 // before the sum.
@@ -96,8 +98,7 @@ struct output<true> {
     TAVN_INLINE void store_opaque(uintptr_t k, f4 pr, f4 pa) const { store_planes(k, pr, f4_zero(), f4_zero(), pa); }
     // the same colour (R, G, B, A) in the four lanes of group k
     TAVN_INLINE void store_color(uintptr_t k, f4 color) const {
-        store_planes(k, broadcast<0>(color), broadcast<1>(color), _mm_shuffle_ps(color, color, 0xAA),
-                     _mm_shuffle_ps(color, color, 0xFF));
+        store_planes(k, broadcast<0>(color), broadcast<1>(color), broadcast<2>(color), broadcast<3>(color));
     }
 };
 

@@ -6,9 +6,9 @@
 // four-wide read; the groups between are read straight from memory.
 #pragma once
 
-#include "span/edge_linear/shared.h"
+#include "span/edge_linear/common.h"
 
-namespace tavn::TAVN_NS::edge_linear {
+namespace tavn::TAVN_NS::span::linear::edge {
 
 // What the direct run of a diagonal works with. Lane 3 of group g
 // stays inside on the leaving side while its first taps (xg + 3 dx,
@@ -31,14 +31,7 @@ __attribute__((noinline)) uintptr_t diagonal_direct(const span_args<T>& s, const
     const output<T> out = s.out;
     const diagonal_run run = run_in;
     const uintptr_t S = run.S, S4 = 4 * run.S;
-    const auto row = [&](uintptr_t q) {
-        const float *p0 = at_bytes(q, 0), *p1 = at_bytes(q, S), *p2 = at_bytes(q, 2 * S), *p3 = at_bytes(q, 3 * S);
-        if (Ex) {
-            const row_pair a = load_pairs(p0, p1, p2, p3);
-            return lerp(a.l, a.r, run.wx);
-        }
-        return load_singles(p0, p1, p2, p3);
-    };
+    const auto row = [&](uintptr_t q) { return row_value<Ex>(strided_taps<Ex>(q, S), run.wx); };
     do {
         f4 v = row(p);
         if (Ey) v = lerp(v, row(p + run.pitch), run.wy);
@@ -71,7 +64,7 @@ void diagonal_span(const span_args<T>& s, int32_t dx, int32_t dy, int32_t i0x, i
     uintptr_t g = 0;
     int64_t xg = x0, yg = y0;
     while (g < s.groups && !entered(xg, yg)) {
-        edge_group_at(s, g++, false);
+        edge_group_at<bits>(s, g++, false);
         xg += dx4;
         yg += dy4;
     }
@@ -97,7 +90,7 @@ void diagonal_span(const span_args<T>& s, int32_t dx, int32_t dy, int32_t i0x, i
             g = ey ? diagonal_direct<T, false, true>(s, run, g, p, xg, yg)
                    : diagonal_direct<T, false, false>(s, run, g, p, xg, yg);
     }
-    while (g < s.groups) edge_group_at(s, g++, false);
+    while (g < s.groups) edge_group_at<bits>(s, g++, false);
 }
 
-}  // namespace tavn::TAVN_NS::edge_linear
+}  // namespace tavn::TAVN_NS::span::linear::edge

@@ -4,25 +4,14 @@
 // and the span's y weight.
 #pragma once
 
-#include "span/edge_linear/shared.h"
+#include "span/edge_linear/common.h"
 
-namespace tavn::TAVN_NS::edge_linear {
-
-// The largest float not above m (m >= 0): u <= it exactly when u <= m, so
-// no position whose first tap lies past the row passes, however wide.
-TAVN_INLINE float float_at_most(int32_t m) {
-    const float f = static_cast<float>(m);
-    // 2^31 is the one float(m) beyond int32, and it lies above every m
-    if (f < 2147483648.0f && static_cast<int32_t>(f) <= m) return f;
-    // rounded up: the float below it (positive, so one less in its bits)
-    return __builtin_bit_cast(float, __builtin_bit_cast(uint32_t, f) - 1u);
-}
+namespace tavn::TAVN_NS::span::linear::edge {
 
 // What the direct run of a fixed row works with.
 struct fixed_run {
     uintptr_t groups;
-    const float* top;
-    const float* bottom;
+    uintptr_t top, bottom;
     f4 wy, ones, halves, last, ox, dx, fours;
 };
 
@@ -37,12 +26,8 @@ __attribute__((noinline)) uintptr_t fixed_row_direct(const span_args<T>& s, cons
     const fixed_run run = run_in;
     f4 t = t_io, x = x_io;
     // one row's taps of a group; every tap lies in the row
-    const auto pairs_of = [](const float* p, const lane_cols& c) {
-        return load_pairs(p + c.at[0], p + c.at[1], p + c.at[2], p + c.at[3]);
-    };
-    const auto singles_of = [](const float* p, const lane_cols& c) {
-        return load_singles(p + c.at[0], p + c.at[1], p + c.at[2], p + c.at[3]);
-    };
+    const auto pairs_of = [](uintptr_t row, const lane_cols& c) { return column_taps<true>(row, c); };
+    const auto singles_of = [](uintptr_t row, const lane_cols& c) { return column_taps<false>(row, c).l; };
     do {
         const f4 u = add(x, f4_splat(-0.5f));
         const f4 fl = vfloor(u);
@@ -73,7 +58,7 @@ __attribute__((noinline)) uintptr_t fixed_row_direct(const span_args<T>& s, cons
         out.store_opaque(g, v, run.ones);
         ++g;
         t = add(t, run.fours);
-        x = span::position(run.ox, run.dx, t);
+        x = position(run.ox, run.dx, t);
         // only the far edge can be crossed; a NaN lane counts as beyond
     } while (g < run.groups && mask_bits(Descending ? ge(x, run.halves) : le(sub(x, run.halves), run.last)) == 15);
     t_io = t;
@@ -84,35 +69,35 @@ __attribute__((noinline)) uintptr_t fixed_row_direct(const span_args<T>& s, cons
 template <bool T>
 void fixed_row_span(const span_args<T>& s, int32_t r, float fy) {
     const image_desc* d = s.d;
-    const float* top = pixel_at(d, 0, r);
+    const uintptr_t top = row_address(d, r);
     const fixed_run run{s.groups,
                         top,
-                        at_bytes(reinterpret_cast<uintptr_t>(top), pitch_of(d)),
+                        top + pitch_of(d),
                         f4_splat(fy),
                         ones_of(d),
-                        load4(span::consts(d) + TAVN_CONST_HALVES),
+                        halves_of(d),
                         f4_splat(float_at_most(max_index_of<0>(d))),
-                        broadcast<0>(s.o),
+                        broadcast<0>(s.origin),
                         broadcast<0>(s.step),
-                        load4(span::consts(d) + TAVN_CONST_FOURS)};
+                        fours_of(d)};
     // an unordered sign counts as below: a NaN step descends
     const bool descending = !(lane<0>(s.step) >= 0.0f);
-    const f4 oy = broadcast<1>(s.o);
+    const f4 oy = broadcast<1>(s.origin);
     // lanes inside: x >= 0.5 and x - 0.5 <= W - 1, so a NaN lane is outside
     const auto inside = [&](f4 x) {
         return mask_bits(band(ge(x, run.halves), le(sub(x, run.halves), run.last))) == 15;
     };
 
     uintptr_t g = 0;
-    f4 t = span::first_sample_index(d, s.start);
-    f4 x = span::position(run.ox, run.dx, t);
+    f4 t = first_sample_index(d, s.start);
+    f4 x = position(run.ox, run.dx, t);
     const auto advance = [&] {
         ++g;
         t = add(t, run.fours);
-        x = span::position(run.ox, run.dx, t);
+        x = position(run.ox, run.dx, t);
     };
     while (g < s.groups && !inside(x)) {
-        edge_group(s, g, x, oy);
+        edge_group<bits>(s, g, x, oy);
         advance();
     }
     if (g < s.groups) {
@@ -124,9 +109,9 @@ void fixed_row_span(const span_args<T>& s, int32_t r, float fy) {
                            : fixed_row_direct<T, false, false>(s, run, g, t, x);
     }
     while (g < s.groups) {
-        edge_group(s, g, x, oy);
+        edge_group<bits>(s, g, x, oy);
         advance();
     }
 }
 
-}  // namespace tavn::TAVN_NS::edge_linear
+}  // namespace tavn::TAVN_NS::span::linear::edge
