@@ -20,13 +20,6 @@ struct diagonal_axis {
     TAVN_INLINE bool past(int32_t i) const { return Negative ? i < 0 : i >= size; }
 };
 
-// Four lanes' pixels of one row, lane k at p + k * stride bytes: single
-// floats, or the left and right taps blended.
-template <bool FX>
-TAVN_INLINE f4 diagonal_values(uintptr_t p, uintptr_t stride, f4 fx) {
-    return row_value<FX>(strided_taps<FX>(p, stride), fx);
-}
-
 // The direct run, both tap rows of a group read in one go (the same values
 // as a first pass over the top rows and a second blending in the bottom).
 template <bool T, bool FX, bool FY, class More>
@@ -34,10 +27,11 @@ TAVN_INLINE void diagonal_run(const output<T> out, uintptr_t& n, uintptr_t group
                               uintptr_t pitch, f4 fx, f4 fy, f4 one, More more) {
     // G and B after the second row's blend
     const f4 gb = zero_blend(fy);
+    // lane k at p + k * stride bytes
+    const auto row = [&](uintptr_t q) { return row_value<FX>(strided_taps<FX>(q, stride), fx); };
     for (; n < groups && more(); ++n, p += 4 * stride) {
-        f4 v = diagonal_values<FX>(p, stride, fx);
+        const f4 v = rows_value(row, p, pitch, FY, fy);
         if constexpr (FY) {
-            v = lerp(v, diagonal_values<FX>(p + pitch, stride, fx), fy);
             store_rgba(out, n, v, gb, one);
         } else {
             out.store_opaque(n, v, one);

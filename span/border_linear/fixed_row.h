@@ -5,11 +5,9 @@
 #pragma once
 
 #include "span/border_linear/general.h"
+#include "span/linear/fixed_row.h"
 
 namespace tavn::TAVN_NS::span::linear::border {
-
-// Four pixels of a row, one per lane, at the columns c.
-TAVN_INLINE f4 row_gather(uintptr_t row, const lane_cols& c) { return column_taps<false>(row, c).l; }
 
 // Lane classes of a group's x: wholly left / right of the image, or inside
 // (both x taps in columns 0 to M). A NaN x is neither outside nor inside:
@@ -43,52 +41,39 @@ TAVN_INLINE row_pair window_taps(uintptr_t row, const tap_window& w) {
 }
 
 template <bool T, bool TwoRows, bool ZeroSkip>
-TAVN_INLINE void fixed_row_group(const output<T>& out, uintptr_t n, f4 x, uintptr_t top, uintptr_t bottom, f4 fy,
+TAVN_INLINE void fixed_row_group(const output<T>& out, uintptr_t n, f4 x, uintptr_t top, uintptr_t pitch, f4 fy,
                                  int32_t M) {
-    const f4 u = add(x, f4_splat(-0.5f));
-    const f4 fl = vfloor(u);
-    const f4 fx = sub(u, fl);
-    const i4 i0 = vcvt_current_mode(fl);
-    const f4 second = neq(fl, u);
+    // every lane is inside, so its weight is finite
+    const axis_taps u = taps_of(add(x, f4_splat(-0.5f)));
+    const bool pairs = mask_bits(u.next) == 15;
     f4 r;
     if constexpr (has_lane_permute) {
-        const tap_window w = window_of(i0, M);
-        if (w.fits && mask_bits(second) == 15) {
-            r = row_value<true>(window_taps(top, w), fx);
-            if constexpr (TwoRows) r = lerp(r, row_value<true>(window_taps(bottom, w), fx), fy);
-            out.store_opaque(n, r, f4_splat(1.0f));
+        const tap_window w = window_of(u.i0, M);
+        if (w.fits && pairs) {
+            const auto row = [&](uintptr_t q) { return row_value<true>(window_taps(q, w), u.w); };
+            out.store_opaque(n, rows_value(row, top, pitch, TwoRows, fy), f4_splat(1.0f));
             return;
         }
     }
-    const lane_cols c0 = cols_of(i0);
-    if (mask_bits(second) == 15) {
-        // every lane has its right tap in the next column
-        const row_pair t = column_taps<true>(top, c0);
-        r = lerp(t.l, t.r, fx);
-        if constexpr (TwoRows) {
-            const row_pair b = column_taps<true>(bottom, c0);
-            r = lerp(r, lerp(b.l, b.r, fx), fy);
-        }
-    } else if (ZeroSkip && mask_bits(eq(fx, f4_zero())) == 15) {
-        r = lerp(row_gather(top, c0), row_gather(bottom, c0), fy);
-    } else {
-        const lane_cols c1 = cols_of(isub(i0, as_i4(second)));
-        r = lerp(row_gather(top, c0), row_gather(top, c1), fx);
-        if constexpr (TwoRows) r = lerp(r, lerp(row_gather(bottom, c0), row_gather(bottom, c1), fx), fy);
-    }
+    if (pairs)
+        r = fixed_row_value<lane_taps_kind::pairs>(top, pitch, TwoRows, u, fy);
+    else if (ZeroSkip && mask_bits(eq(u.w, f4_zero())) == 15)
+        r = fixed_row_value<lane_taps_kind::centred>(top, pitch, TwoRows, u, fy);
+    else
+        r = fixed_row_value<lane_taps_kind::mixed>(top, pitch, TwoRows, u, fy);
     out.store_opaque(n, r, f4_splat(1.0f));
 }
 
 // The direct run: groups while every lane is inside.
 template <bool T, bool TwoRows, bool ZeroSkip>
 TAVN_INLINE void fixed_row_run(const output<T> out, uintptr_t& n, uintptr_t groups, f4& t, f4& x, f4 ox, f4 sx, f4 h,
-                               f4 W, f4 M, uintptr_t top, uintptr_t bottom, f4 fy, const image_desc* d) {
+                               f4 W, f4 M, uintptr_t top, uintptr_t pitch, f4 fy, const image_desc* d) {
     // the outputs may alias nothing the loop reads: fours and the last
     // column are read once
     const f4 fours = fours_of(d);
     const int32_t last = max_index_of<0>(d);
     while (n < groups && fixed_row_classify(x, h, W, M).inside == 15) {
-        fixed_row_group<T, TwoRows, ZeroSkip>(out, n, x, top, bottom, fy, last);
+        fixed_row_group<T, TwoRows, ZeroSkip>(out, n, x, top, pitch, fy, last);
         t = add(t, fours);
         x = position(ox, sx, t);
         ++n;
@@ -110,7 +95,7 @@ TAVN_INLINE bool fixed_row_span(const span_args<T>& a, const entry_values& e) {
     // every x - 0.5 <= M has its taps in the row, however wide
     const f4 M = f4_splat(float_at_most(max_index_of<0>(d)));
     const uintptr_t top = row_address(d, e.i0y);
-    const uintptr_t bottom = top + static_cast<uintptr_t>(row_pitch_of(d));
+    const uintptr_t pitch = pitch_of(d);
     const bool decreasing = !(lane<0>(sx) >= 0.0f);  // NaN counts as decreasing
     const bool two_rows = e.ny != 0;
 
@@ -135,11 +120,11 @@ TAVN_INLINE bool fixed_row_span(const span_args<T>& a, const entry_values& e) {
         advance();
     }
     if (!two_rows) {
-        fixed_row_run<T, false, false>(out, n, a.groups, t, x, ox, sx, h, W, M, top, bottom, e.fy, d);
+        fixed_row_run<T, false, false>(out, n, a.groups, t, x, ox, sx, h, W, M, top, pitch, e.fy, d);
     } else if (!T && !decreasing) {
-        fixed_row_run<T, true, true>(out, n, a.groups, t, x, ox, sx, h, W, M, top, bottom, e.fy, d);
+        fixed_row_run<T, true, true>(out, n, a.groups, t, x, ox, sx, h, W, M, top, pitch, e.fy, d);
     } else {
-        fixed_row_run<T, true, false>(out, n, a.groups, t, x, ox, sx, h, W, M, top, bottom, e.fy, d);
+        fixed_row_run<T, true, false>(out, n, a.groups, t, x, ox, sx, h, W, M, top, pitch, e.fy, d);
     }
     // trailing edge groups, up to the first wholly outside group
     while (n < a.groups) {

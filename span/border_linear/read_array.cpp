@@ -52,7 +52,7 @@ TAVN_INLINE int32_t read_span(const image_desc* d, int32_t start, uintptr_t coun
     const whole_steps steps = whole_steps_of(d, step, sub(v, vfloor(v)), last);
 
     // the entry values
-    const origin_taps u = taps_of(add(origin, f4_splat(-0.5f)));
+    const axis_taps u = taps_of(add(origin, f4_splat(-0.5f)));
     entry_values e;
     e.dx = lane<0>(steps.n);
     e.dy = lane<1>(steps.n);

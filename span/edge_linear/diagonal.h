@@ -33,9 +33,7 @@ __attribute__((noinline)) uintptr_t diagonal_direct(const span_args<T>& s, const
     const uintptr_t S = run.S, S4 = 4 * run.S;
     const auto row = [&](uintptr_t q) { return row_value<Ex>(strided_taps<Ex>(q, S), run.wx); };
     do {
-        f4 v = row(p);
-        if (Ey) v = lerp(v, row(p + run.pitch), run.wy);
-        out.store_opaque(g++, v, run.ones);
+        out.store_opaque(g++, rows_value(row, p, run.pitch, Ey, run.wy), run.ones);
         p += S4;
         xg += run.dx4;
         yg += run.dy4;

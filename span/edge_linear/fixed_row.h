@@ -5,13 +5,14 @@
 #pragma once
 
 #include "span/edge_linear/common.h"
+#include "span/linear/fixed_row.h"
 
 namespace tavn::TAVN_NS::span::linear::edge {
 
 // What the direct run of a fixed row works with.
 struct fixed_run {
     uintptr_t groups;
-    uintptr_t top, bottom;
+    uintptr_t top, pitch;
     f4 wy, ones, halves, last, ox, dx, fours;
 };
 
@@ -25,36 +26,17 @@ __attribute__((noinline)) uintptr_t fixed_row_direct(const span_args<T>& s, cons
     const output<T> out = s.out;
     const fixed_run run = run_in;
     f4 t = t_io, x = x_io;
-    // one row's taps of a group; every tap lies in the row
-    const auto pairs_of = [](uintptr_t row, const lane_cols& c) { return column_taps<true>(row, c); };
-    const auto singles_of = [](uintptr_t row, const lane_cols& c) { return column_taps<false>(row, c).l; };
     do {
-        const f4 u = add(x, f4_splat(-0.5f));
-        const f4 fl = vfloor(u);
-        const f4 wx = sub(u, fl);
-        const i4 i0 = vtrunc(fl);
-        const f4 weighted = neq(wx, f4_zero());
-        const int m = mask_bits(weighted);
-        const lane_cols c0 = cols_of(i0);
+        // every lane is inside, so its weight is finite
+        const axis_taps u = taps_of(add(x, f4_splat(-0.5f)));
+        const int m = mask_bits(u.next);
         f4 v;
-        if (m == 15) {
-            // every right tap is the next column
-            const row_pair a = pairs_of(run.top, c0);
-            v = lerp(a.l, a.r, wx);
-            if (Two) {
-                const row_pair b = pairs_of(run.bottom, c0);
-                v = lerp(v, lerp(b.l, b.r, wx), run.wy);
-            }
-        } else if (!Descending && m == 0) {
-            // every lane on a column centre: the left taps alone
-            v = singles_of(run.top, c0);
-            if (Two) v = lerp(v, singles_of(run.bottom, c0), run.wy);
-        } else {
-            // the right tap is the next column only where the weight is not 0
-            const lane_cols c1 = cols_of(isub(i0, as_i4(weighted)));
-            v = lerp(singles_of(run.top, c0), singles_of(run.top, c1), wx);
-            if (Two) v = lerp(v, lerp(singles_of(run.bottom, c0), singles_of(run.bottom, c1), wx), run.wy);
-        }
+        if (m == 15)
+            v = fixed_row_value<lane_taps_kind::pairs>(run.top, run.pitch, Two, u, run.wy);
+        else if (!Descending && m == 0)
+            v = fixed_row_value<lane_taps_kind::centred>(run.top, run.pitch, Two, u, run.wy);
+        else
+            v = fixed_row_value<lane_taps_kind::mixed>(run.top, run.pitch, Two, u, run.wy);
         out.store_opaque(g, v, run.ones);
         ++g;
         t = add(t, run.fours);
@@ -72,7 +54,7 @@ void fixed_row_span(const span_args<T>& s, int32_t r, float fy) {
     const uintptr_t top = row_address(d, r);
     const fixed_run run{s.groups,
                         top,
-                        top + pitch_of(d),
+                        pitch_of(d),
                         f4_splat(fy),
                         ones_of(d),
                         halves_of(d),

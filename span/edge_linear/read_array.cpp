@@ -20,7 +20,7 @@ int32_t read_span(const image_desc* d, int32_t start, uintptr_t count, output<T>
     const f4 step = to_f4(step_in);
     // origin_limit: a NaN lane becomes the cap too
     const f4 o = vmin(to_f4(origin), f4_splat(1073741824.0f));
-    const origin_taps u = taps_of(sub(o, halves_of(d)));
+    const axis_taps u = taps_of(sub(o, halves_of(d)));
     // integral_step: a whole step whose origin weight stays below 1 by more
     // than the drift of the span's last index
     const whole_steps n = whole_steps_of(d, step, u.w, last_sample_index(start, count));

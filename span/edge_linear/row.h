@@ -11,8 +11,7 @@ namespace tavn::TAVN_NS::span::linear::edge {
 // The rows a direct run reads, chosen once: both taps of a row outside the
 // image clamp to the edge row, and then no y blend is needed.
 struct direct_rows {
-    const float* top;
-    const float* bottom;
+    uintptr_t top, pitch;
     bool two;
 };
 
@@ -29,10 +28,8 @@ struct row_run {
     // lane k's taps at columns c + k * dx (and c + k * dx + 1 with F)
     template <int DX, bool F>
     TAVN_INLINE f4 value(int64_t c) const {
-        const intptr_t k = static_cast<intptr_t>(c);
-        f4 v = row_value<F>(row_taps<DX, F>(rows.top + k, dx), wx);
-        if (rows.two) v = lerp(v, row_value<F>(row_taps<DX, F>(rows.bottom + k, dx), wx), wy);
-        return v;
+        const auto row = [&](uintptr_t r) { return row_value<F>(row_taps<DX, F>(at_column(r, c), dx), wx); };
+        return rows_value(row, rows.top, rows.pitch, rows.two, wy);
     }
 
     // The maximal run from group g on while cond(c) holds; returns the
@@ -68,13 +65,11 @@ struct row_run {
     }
     TAVN_INLINE f4 last_up(int64_t c, int64_t W) const {
         if (c + 4 < W) return value<1, true>(c);
-        const auto at = [&](const float* p) {
-            const f4 l = loadu4(p + static_cast<intptr_t>(c));
+        const auto at = [&](uintptr_t r) {
+            const f4 l = loadu4(at_column(r, c));
             return lerp(l, pick<1, 2, 3, 3>(l, l), wx);
         };
-        f4 v = at(rows.top);
-        if (rows.two) v = lerp(v, at(rows.bottom), wy);
-        return v;
+        return rows_value(at, rows.top, rows.pitch, rows.two, wy);
     }
 
     TAVN_INLINE uintptr_t unit_pairs_down(uintptr_t g, int64_t c) const {
@@ -95,13 +90,11 @@ struct row_run {
     TAVN_INLINE f4 last_down(int64_t c) const {
         if (c - 3 >= 0) return value<-1, true>(c);
         // c = 2: lane 3's first tap, column -1, is read from column 0
-        const auto at = [&](const float* p) {
-            const f4 q = loadu4(p + static_cast<intptr_t>(c) - 2);  // columns 0 .. 3
+        const auto at = [&](uintptr_t r) {
+            const f4 q = loadu4(at_column(r, c - 2));  // columns 0 .. 3
             return lerp(pick<2, 1, 0, 0>(q, q), reversed(q), wx);
         };
-        f4 v = at(rows.top);
-        if (rows.two) v = lerp(v, at(rows.bottom), wy);
-        return v;
+        return rows_value(at, rows.top, rows.pitch, rows.two, wy);
     }
 };
 
@@ -116,8 +109,8 @@ uintptr_t row_direct(const span_args<T>& s, uintptr_t g, const int64_t c, const 
     const int64_t span3 = 3 * static_cast<int64_t>(dx);
     direct_rows rows;
     const int32_t row = r < 0 ? 0 : (r >= last_row ? last_row : r);
-    rows.top = at_bytes(row_address(d, row), 0);
-    rows.bottom = at_bytes(row_address(d, row), pitch_of(d));
+    rows.top = row_address(d, row);
+    rows.pitch = pitch_of(d);
     rows.two = r >= 0 && r < last_row && fy != 0.0f;
     const row_run<T> run{s.out, s.groups, rows, f4_splat(fx), f4_splat(fy), ones_of(d), dx};
     // with a weight the transposed unit steps read two groups at a time

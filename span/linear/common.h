@@ -20,13 +20,13 @@ struct span_args {
     f4 step;
 };
 
-// The first taps floor(u) and weights u - floor(u) of u = origin - 0.5, per
-// axis; next is -1 where the second tap is the next column or row.
-struct origin_taps {
+// The first taps floor(u) and weights u - floor(u) of u = position - 0.5,
+// per lane; next is -1 where the second tap is the next column or row.
+struct axis_taps {
     f4 fl, w;
     i4 i0, next;
 };
-TAVN_INLINE origin_taps taps_of(f4 u) {
+TAVN_INLINE axis_taps taps_of(f4 u) {
     const f4 fl = vfloor(u);
     return {fl, sub(u, fl), vtrunc(fl), as_i4(neq(fl, u))};
 }

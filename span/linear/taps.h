@@ -78,6 +78,16 @@ TAVN_INLINE row_pair row_taps(const float* p, intptr_t dx) {
     }
 }
 
+// A direct group over its tap rows, pitch bytes apart: row(top), the top
+// row's values, blended with row(top + pitch) by wy when two; the rows are
+// blended in one pass, with the values a second pass over stored top rows
+// would give.
+template <class Row>
+TAVN_INLINE f4 rows_value(Row row, uintptr_t top, uintptr_t pitch, bool two, f4 wy) {
+    const f4 v = row(top);
+    return two ? lerp(v, row(top + pitch), wy) : v;
+}
+
 // A lambda's body inlined like the functions it stands among.
 #define TAVN_LAMBDA_INLINE __attribute__((always_inline))
 
