@@ -3,7 +3,6 @@
 // origin, and the group stores with border marking and alpha.
 #pragma once
 
-#include "pixel/bilinear.h"
 #include "span/linear/taps.h"
 
 namespace tavn::TAVN_NS::span::linear::border {

@@ -5,6 +5,7 @@
 // read; dx = 0 is one colour for the whole span.
 #pragma once
 
+#include "pixel/bilinear.h"
 #include "span/border_linear/common.h"
 
 namespace tavn::TAVN_NS::span::linear::border {
