@@ -28,9 +28,9 @@ TAVN_INLINE void diagonal_run(const output<T> out, uintptr_t& n, uintptr_t group
     // G and B after the second row's blend
     const f4 gb = zero_blend(fy);
     // lane k at p + k * stride bytes
-    const auto row = [&](uintptr_t q) { return row_value<FX>(strided_taps<FX>(q, stride), fx); };
+    const auto row = [&](uintptr_t q) TAVN_LAMBDA_INLINE { return row_value<FX>(strided_taps<FX>(q, stride), fx); };
     for (; n < groups && more(); ++n, p += 4 * stride) {
-        const f4 v = rows_value(row, p, pitch, FY, fy);
+        const f4 v = rows_value(row, p, p + pitch, FY, fy);
         if constexpr (FY) {
             store_rgba(out, n, v, gb, one);
         } else {

@@ -50,8 +50,8 @@ TAVN_INLINE void fixed_row_group(const output<T>& out, uintptr_t n, f4 x, uintpt
     if constexpr (has_lane_permute) {
         const tap_window w = window_of(u.i0, M);
         if (w.fits && pairs) {
-            const auto row = [&](uintptr_t q) { return row_value<true>(window_taps(q, w), u.w); };
-            out.store_opaque(n, rows_value(row, top, pitch, TwoRows, fy), f4_splat(1.0f));
+            const auto row = [&](uintptr_t q) TAVN_LAMBDA_INLINE { return row_value<true>(window_taps(q, w), u.w); };
+            out.store_opaque(n, rows_value(row, top, top + pitch, TwoRows, fy), f4_splat(1.0f));
             return;
         }
     }

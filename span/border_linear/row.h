@@ -58,8 +58,8 @@ TAVN_INLINE void row_run(const output<T> out, uintptr_t& n, uintptr_t groups, co
             const f4 b = row_values<DX, FX>(next_row(p, pitch), dx, fx);
             store_rgba(out, n, lerp(top_border, b, fy), gb, alpha);
         } else {
-            const auto row = [&](uintptr_t q) { return row_values<DX, FX>(at_bytes(q, 0), dx, fx); };
-            const f4 v = rows_value(row, reinterpret_cast<uintptr_t>(p), pitch, Rows == both_rows, fy);
+            const auto row = [&](const float* q) TAVN_LAMBDA_INLINE { return row_values<DX, FX>(q, dx, fx); };
+            const f4 v = rows_value(row, p, next_row(p, pitch), Rows == both_rows, fy);
             if constexpr (Rows == bottom_outside) {
                 store_rgba(out, n, lerp(v, zero, fy), gb, alpha);
             } else if constexpr (Rows == both_rows) {

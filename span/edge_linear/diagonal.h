@@ -31,9 +31,9 @@ __attribute__((noinline)) uintptr_t diagonal_direct(const span_args<T>& s, const
     const output<T> out = s.out;
     const diagonal_run run = run_in;
     const uintptr_t S = run.S, S4 = 4 * run.S;
-    const auto row = [&](uintptr_t q) { return row_value<Ex>(strided_taps<Ex>(q, S), run.wx); };
+    const auto row = [&](uintptr_t q) TAVN_LAMBDA_INLINE { return row_value<Ex>(strided_taps<Ex>(q, S), run.wx); };
     do {
-        out.store_opaque(g++, rows_value(row, p, run.pitch, Ey, run.wy), run.ones);
+        out.store_opaque(g++, rows_value(row, p, p + run.pitch, Ey, run.wy), run.ones);
         p += S4;
         xg += run.dx4;
         yg += run.dy4;

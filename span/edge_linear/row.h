@@ -11,15 +11,15 @@ namespace tavn::TAVN_NS::span::linear::edge {
 // The rows a direct run reads, chosen once: both taps of a row outside the
 // image clamp to the edge row, and then no y blend is needed.
 struct direct_rows {
-    uintptr_t top, pitch;
+    const float* top;
+    const float* bottom;
     bool two;
 };
 
-// Values, not references: the loops store through float pointers, which
-// could alias anything referenced, and would reload it at every group.
+// What the loops of a direct run work with; the outputs they take apart,
+// so that no copy of 32 bytes at once goes through memory.
 template <bool T>
 struct row_run {
-    output<T> out;
     uintptr_t groups;
     direct_rows rows;
     f4 wx, wy, ones;
@@ -28,27 +28,32 @@ struct row_run {
     // lane k's taps at columns c + k * dx (and c + k * dx + 1 with F)
     template <int DX, bool F>
     TAVN_INLINE f4 value(int64_t c) const {
-        const auto row = [&](uintptr_t r) { return row_value<F>(row_taps<DX, F>(at_column(r, c), dx), wx); };
-        return rows_value(row, rows.top, rows.pitch, rows.two, wy);
+        const intptr_t k = static_cast<intptr_t>(c);
+        const auto row = [&](const float* r)
+                             TAVN_LAMBDA_INLINE { return row_value<F>(row_taps<DX, F>(r + k, dx), wx); };
+        return rows_value(row, rows.top, rows.bottom, rows.two, wy);
     }
 
     // The maximal run from group g on while cond(c) holds; returns the
-    // first group after it.
+    // first group after it. A function of its own, on copies in registers,
+    // which the loop's float stores could otherwise alias.
     template <int DX, bool F, class Cond>
-    TAVN_INLINE uintptr_t maximal(uintptr_t g, int64_t c, Cond cond) const {
-        const int64_t step = 4 * static_cast<int64_t>(dx);
+    __attribute__((noinline)) uintptr_t maximal(const output<T>& out_in, uintptr_t g, int64_t c, Cond cond) const {
+        const output<T> out = out_in;
+        const row_run run = *this;
+        const int64_t step = 4 * static_cast<int64_t>(run.dx);
         do {
-            out.store_opaque(g, value<DX, F>(c), ones);
+            out.store_opaque(g, run.template value<DX, F>(c), run.ones);
             ++g;
             c += step;
-        } while (g < groups && cond(c));
+        } while (g < run.groups && cond(c));
         return g;
     }
 
     // The transposed unit-step loops with a weight: two groups per step
     // while a third follows, then one or two more, the last of which may
     // have one tap a column beyond the row, read from the edge column.
-    TAVN_INLINE uintptr_t unit_pairs_up(uintptr_t g, int64_t c, int64_t W) const {
+    TAVN_INLINE uintptr_t unit_pairs_up(const output<T> out, uintptr_t g, int64_t c, int64_t W) const {
         while (g + 3 <= groups && c + 11 < W) {
             out.store_opaque(g, value<1, true>(c), ones);
             out.store_opaque(g + 1, value<1, true>(c + 4), ones);
@@ -65,14 +70,14 @@ struct row_run {
     }
     TAVN_INLINE f4 last_up(int64_t c, int64_t W) const {
         if (c + 4 < W) return value<1, true>(c);
-        const auto at = [&](uintptr_t r) {
-            const f4 l = loadu4(at_column(r, c));
+        const auto at = [&](const float* r) TAVN_LAMBDA_INLINE {
+            const f4 l = loadu4(r + static_cast<intptr_t>(c));
             return lerp(l, pick<1, 2, 3, 3>(l, l), wx);
         };
-        return rows_value(at, rows.top, rows.pitch, rows.two, wy);
+        return rows_value(at, rows.top, rows.bottom, rows.two, wy);
     }
 
-    TAVN_INLINE uintptr_t unit_pairs_down(uintptr_t g, int64_t c) const {
+    TAVN_INLINE uintptr_t unit_pairs_down(const output<T> out, uintptr_t g, int64_t c) const {
         while (g + 3 <= groups && c - 10 >= 0) {
             out.store_opaque(g, value<-1, true>(c), ones);
             out.store_opaque(g + 1, value<-1, true>(c - 4), ones);
@@ -90,11 +95,11 @@ struct row_run {
     TAVN_INLINE f4 last_down(int64_t c) const {
         if (c - 3 >= 0) return value<-1, true>(c);
         // c = 2: lane 3's first tap, column -1, is read from column 0
-        const auto at = [&](uintptr_t r) {
-            const f4 q = loadu4(at_column(r, c - 2));  // columns 0 .. 3
+        const auto at = [&](const float* r) TAVN_LAMBDA_INLINE {
+            const f4 q = loadu4(r + static_cast<intptr_t>(c) - 2);  // columns 0 .. 3
             return lerp(pick<2, 1, 0, 0>(q, q), reversed(q), wx);
         };
-        return rows_value(at, rows.top, rows.pitch, rows.two, wy);
+        return rows_value(at, rows.top, rows.bottom, rows.two, wy);
     }
 };
 
@@ -109,18 +114,19 @@ uintptr_t row_direct(const span_args<T>& s, uintptr_t g, const int64_t c, const 
     const int64_t span3 = 3 * static_cast<int64_t>(dx);
     direct_rows rows;
     const int32_t row = r < 0 ? 0 : (r >= last_row ? last_row : r);
-    rows.top = row_address(d, row);
-    rows.pitch = pitch_of(d);
+    rows.top = at_bytes(row_address(d, row), 0);
+    rows.bottom = at_bytes(row_address(d, row), pitch_of(d));
     rows.two = r >= 0 && r < last_row && fy != 0.0f;
-    const row_run<T> run{s.out, s.groups, rows, f4_splat(fx), f4_splat(fy), ones_of(d), dx};
+    const row_run<T> run{s.groups, rows, f4_splat(fx), f4_splat(fy), ones_of(d), dx};
     // with a weight the transposed unit steps read two groups at a time
-    if (T && f && dx == 1) return run.unit_pairs_up(g, c, W);
-    if (T && f && dx == -1) return run.unit_pairs_down(g, c);
+    if (T && f && dx == 1) return run.unit_pairs_up(s.out, g, c, W);
+    if (T && f && dx == -1) return run.unit_pairs_down(s.out, g, c);
     const auto up = [=](int64_t cc) { return cc + span3 + (f ? 1 : 0) < W; };
     const auto down = [=](int64_t cc) { return cc + span3 >= 0; };
     return with_row_step(dx, [&]<int DX>() TAVN_LAMBDA_INLINE {
         const auto run_while = [&](auto in) TAVN_LAMBDA_INLINE {
-            return f ? run.template maximal<DX, true>(g, c, in) : run.template maximal<DX, false>(g, c, in);
+            return f ? run.template maximal<DX, true>(s.out, g, c, in)
+                     : run.template maximal<DX, false>(s.out, g, c, in);
         };
         if constexpr (DX > 0) return run_while(up);
         if constexpr (DX < 0) return run_while(down);

@@ -17,17 +17,17 @@ template <lane_taps_kind K>
 TAVN_INLINE f4 fixed_row_value(uintptr_t top, uintptr_t pitch, bool two, const axis_taps& x, f4 wy) {
     const lane_cols c0 = cols_of(x.i0);
     if constexpr (K == lane_taps_kind::pairs) {
-        const auto row = [&](uintptr_t r) { return row_value<true>(column_taps<true>(r, c0), x.w); };
-        return rows_value(row, top, pitch, two, wy);
+        const auto row = [&](uintptr_t r) TAVN_LAMBDA_INLINE { return row_value<true>(column_taps<true>(r, c0), x.w); };
+        return rows_value(row, top, top + pitch, two, wy);
     } else if constexpr (K == lane_taps_kind::centred) {
-        const auto row = [&](uintptr_t r) { return column_taps<false>(r, c0).l; };
-        return rows_value(row, top, pitch, two, wy);
+        const auto row = [&](uintptr_t r) TAVN_LAMBDA_INLINE { return column_taps<false>(r, c0).l; };
+        return rows_value(row, top, top + pitch, two, wy);
     } else {
         const lane_cols c1 = cols_of(isub(x.i0, x.next));
-        const auto row = [&](uintptr_t r) {
+        const auto row = [&](uintptr_t r) TAVN_LAMBDA_INLINE {
             return lerp(column_taps<false>(r, c0).l, column_taps<false>(r, c1).l, x.w);
         };
-        return rows_value(row, top, pitch, two, wy);
+        return rows_value(row, top, top + pitch, two, wy);
     }
 }
 

@@ -74,22 +74,20 @@ TAVN_INLINE row_pair row_taps(const float* p, intptr_t dx) {
             return {l, l};
         }
     } else {
-        return strided_taps<F>(reinterpret_cast<uintptr_t>(p), static_cast<uintptr_t>(dx) * 4u);
+        return lane_taps<F>(p, p + dx, p + 2 * dx, p + 3 * dx);
     }
 }
 
-// A direct group over its tap rows, pitch bytes apart: row(top), the top
-// row's values, blended with row(top + pitch) by wy when two; the rows are
-// blended in one pass, with the values a second pass over stored top rows
-// would give.
-template <class Row>
-TAVN_INLINE f4 rows_value(Row row, uintptr_t top, uintptr_t pitch, bool two, f4 wy) {
-    const f4 v = row(top);
-    return two ? lerp(v, row(top + pitch), wy) : v;
+// A direct group over its tap rows: row(top), the top row's values,
+// blended with row(bottom) by wy when two (row a lambda marked
+// TAVN_LAMBDA_INLINE); the rows are blended in one pass, with the values a
+// second pass over stored top rows would give.
+template <class Row, class At>
+TAVN_INLINE f4 rows_value(Row row, At top, At bottom, bool two, f4 wy) {
+    f4 v = row(top);
+    if (two) v = lerp(v, row(bottom), wy);
+    return v;
 }
-
-// A lambda's body inlined like the functions it stands among.
-#define TAVN_LAMBDA_INLINE __attribute__((always_inline))
 
 // f.template operator()<DX>() with the DX of row_taps for the step dx; f
 // marked TAVN_LAMBDA_INLINE.
