@@ -23,7 +23,9 @@ TAVN_INLINE i4 desc_max_index(const image_desc* d) { return load4i(d->max_index)
 TAVN_INLINE const char* desc_const_vectors(const image_desc* d) { return static_cast<const char*>(d->const_vectors); }
 // The host's constant vectors: ones (1.0) and lane_index (0, 1, 2, 3) of
 // const_vectors, abs_mask (0x7FFFFFFF) of mask_vectors.
+TAVN_INLINE f4 halves_of(const image_desc* d) { return load4(desc_const_vectors(d) + TAVN_CONST_HALVES); }
 TAVN_INLINE f4 ones_of(const image_desc* d) { return load4(desc_const_vectors(d) + TAVN_CONST_ONES); }
+TAVN_INLINE f4 fours_of(const image_desc* d) { return load4(desc_const_vectors(d) + TAVN_CONST_FOURS); }
 TAVN_INLINE i4 lane_index_of(const image_desc* d) { return load4i(desc_const_vectors(d) + TAVN_CONST_LANE_INDEX); }
 TAVN_INLINE f4 desc_abs_mask(const image_desc* d) {
     return load4(static_cast<const char*>(d->mask_vectors) + TAVN_MASK_ABS);

@@ -4,8 +4,8 @@
 // NaN payloads, negative zeros and subnormals reach memory unchanged.
 #include <string.h>
 
-#include "dispatch/catalogue.h"
 #include "core/pixel.h"
+#include "dispatch/catalogue.h"
 
 namespace tavn::TAVN_NS {
 namespace {

@@ -370,6 +370,36 @@ TAVN_INLINE void spread_opaque(f4 r, tavn_float4 (&out)[4]) {
 #endif
 }
 
+// ---- span operations ----
+
+// An aligned 16-byte store that stays one: volatile, so the compiler never
+// merges two of them into a 32-byte store.
+TAVN_INLINE void store4_unmerged(float* p, f4 v) { *reinterpret_cast<volatile f4*>(p) = v; }
+
+// (a[I0], a[I1], b[J0], b[J1])
+template <int I0, int I1, int J0, int J1>
+TAVN_INLINE f4 pick(f4 a, f4 b) {
+    return _mm_shuffle_ps(a, b, _MM_SHUFFLE(J1, J0, I1, I0));
+}
+// (v3, v2, v1, v0)
+TAVN_INLINE f4 reversed(f4 v) { return pick<3, 2, 1, 0>(v, v); }
+// (a0, b0, a1, b1)
+TAVN_INLINE f4 interleave_low(f4 a, f4 b) { return _mm_unpacklo_ps(a, b); }
+
+// (p[0], p[1], q[0], q[1]): two 8-byte loads, no alignment demanded.
+TAVN_INLINE f4 load_pairs(const float* p, const float* q) {
+    return _mm_loadh_pi(_mm_loadl_pi(f4_zero(), reinterpret_cast<const __m64*>(p)), reinterpret_cast<const __m64*>(q));
+}
+
+// v with its sign bits flipped.
+TAVN_INLINE f4 flip_sign(f4 v) { return _mm_xor_ps(v, as_f4(sign_mask())); }
+
+// Arithmetic shift right: all-ones lanes where v < 0 for N = 31.
+template <int N>
+TAVN_INLINE i4 isra(i4 v) {
+    return _mm_srai_epi32(v, N);
+}
+
 }  // namespace tavn::TAVN_NS
 
 // ---- lane reductions ----

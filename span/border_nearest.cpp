@@ -5,8 +5,8 @@
 // between copied straight from the row.
 #include <cstring>
 
-#include "span/frame.h"
 #include "core/read4_nearest.h"
+#include "span/frame.h"
 
 namespace tavn::TAVN_NS::span {
 

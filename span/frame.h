@@ -6,9 +6,9 @@
 // is written whole with aligned 16-byte stores.
 #pragma once
 
+#include "core/lanes.h"
 #include "dispatch/catalogue.h"
 #include "simd/vec.h"
-#include "core/lanes.h"
 
 namespace tavn::TAVN_NS::span {
 
@@ -16,13 +16,11 @@ namespace tavn::TAVN_NS::span {
 // to no group at all.
 TAVN_INLINE uintptr_t group_count(uintptr_t count) { return (count + 3) / 4; }
 
-TAVN_INLINE const char* consts(const image_desc* d) { return desc_const_vectors(d); }
-
 // The indices of group g from their int32 sum start + 4g + lane_index,
 // which wraps, converted in the current rounding mode.
 TAVN_INLINE f4 group_sample_index(const image_desc* d, int32_t start, uintptr_t g) {
     const int32_t first = static_cast<int32_t>(static_cast<uint32_t>(start) + 4u * static_cast<uint32_t>(g));
-    return to_float(iadd(i4_splat(first), load4i(consts(d) + TAVN_CONST_LANE_INDEX)));
+    return to_float(iadd(i4_splat(first), lane_index_of(d)));
 }
 
 // The index of the last sample, start + count - 1 from the low 32 bits of
@@ -35,21 +33,21 @@ TAVN_INLINE int32_t last_sample_index(int32_t start, uintptr_t count) {
 // the span: ones - |last * 2^-23|, from the host's ones and abs_mask.
 TAVN_INLINE f4 stability_bound(const image_desc* d, f4 last) {
     const f4 abs_mask = desc_abs_mask(d);
-    return sub(load4(consts(d) + TAVN_CONST_ONES), band(mul(last, f4_splat(0x1p-23f)), abs_mask));
+    return sub(ones_of(d), band(mul(last, f4_splat(0x1p-23f)), abs_mask));
 }
 
 // float(start + lane_index): the sample_index of the first group.
 TAVN_INLINE f4 first_sample_index(const image_desc* d, int32_t start) { return group_sample_index(d, start, 0); }
 
 // The next group's indices: fours read anew through the descriptor.
-TAVN_INLINE f4 next_sample_index(const image_desc* d, f4 t) { return add(t, load4(consts(d) + TAVN_CONST_FOURS)); }
+TAVN_INLINE f4 next_sample_index(const image_desc* d, f4 t) { return add(t, fours_of(d)); }
 
 // The positions of one group along one axis: o + d * t, product rounded
 // before the sum.
 TAVN_INLINE f4 position(f4 o, f4 d, f4 t) { return add(o, mul(d, t)); }
 
 // The outputs of a span: interleaved, 64 bytes per group; transposed, 16
-// bytes per group in each of four planes.
+// bytes per group in each of four planes; every 16 bytes one aligned store.
 template <bool Transposed>
 struct output;
 
@@ -59,10 +57,10 @@ struct output<false> {
     // group g's four colours
     TAVN_INLINE void store(uintptr_t g, const colors4& c) const {
         float* p = colors + 16 * g;
-        _mm_store_ps(p, c.color[0]);
-        _mm_store_ps(p + 4, c.color[1]);
-        _mm_store_ps(p + 8, c.color[2]);
-        _mm_store_ps(p + 12, c.color[3]);
+        store4_unmerged(p, to_f4(c.color[0]));
+        store4_unmerged(p + 4, to_f4(c.color[1]));
+        store4_unmerged(p + 8, to_f4(c.color[2]));
+        store4_unmerged(p + 12, to_f4(c.color[3]));
     }
     // group g of opaque colours (r_k, 0, 0, 1.0); the transposed alpha
     // plane is the caller's
@@ -70,10 +68,10 @@ struct output<false> {
     // the same colour in the four lanes of group g
     TAVN_INLINE void store_color(uintptr_t g, f4 color) const {
         float* p = colors + 16 * g;
-        _mm_store_ps(p, color);
-        _mm_store_ps(p + 4, color);
-        _mm_store_ps(p + 8, color);
-        _mm_store_ps(p + 12, color);
+        store4_unmerged(p, color);
+        store4_unmerged(p + 4, color);
+        store4_unmerged(p + 8, color);
+        store4_unmerged(p + 12, color);
     }
 };
 
@@ -81,23 +79,22 @@ template <>
 struct output<true> {
     float *r, *g, *b, *a;
     TAVN_INLINE void store(uintptr_t k, const planes4& p) const {
-        _mm_store_ps(r + 4 * k, p.plane[0]);
-        _mm_store_ps(g + 4 * k, p.plane[1]);
-        _mm_store_ps(b + 4 * k, p.plane[2]);
-        _mm_store_ps(a + 4 * k, p.plane[3]);
+        store4_unmerged(r + 4 * k, to_f4(p.plane[0]));
+        store4_unmerged(g + 4 * k, to_f4(p.plane[1]));
+        store4_unmerged(b + 4 * k, to_f4(p.plane[2]));
+        store4_unmerged(a + 4 * k, to_f4(p.plane[3]));
     }
     // one group's planes given as vectors
     TAVN_INLINE void store_planes(uintptr_t k, f4 pr, f4 pg, f4 pb, f4 pa) const {
-        _mm_store_ps(r + 4 * k, pr);
-        _mm_store_ps(g + 4 * k, pg);
-        _mm_store_ps(b + 4 * k, pb);
-        _mm_store_ps(a + 4 * k, pa);
+        store4_unmerged(r + 4 * k, pr);
+        store4_unmerged(g + 4 * k, pg);
+        store4_unmerged(b + 4 * k, pb);
+        store4_unmerged(a + 4 * k, pa);
     }
     TAVN_INLINE void store_opaque(uintptr_t k, f4 pr, f4 pa) const { store_planes(k, pr, f4_zero(), f4_zero(), pa); }
     // the same colour (R, G, B, A) in the four lanes of group k
     TAVN_INLINE void store_color(uintptr_t k, f4 color) const {
-        store_planes(k, broadcast<0>(color), broadcast<1>(color), _mm_shuffle_ps(color, color, 0xAA),
-                     _mm_shuffle_ps(color, color, 0xFF));
+        store_planes(k, broadcast<0>(color), broadcast<1>(color), broadcast<2>(color), broadcast<3>(color));
     }
 };
 

@@ -1,7 +1,5 @@
 // The generic span loop: one four-wide read of the same sampler, layout and
 // level per group, its result stored as it comes back.
-#include <new>
-
 #include "span/frame.h"
 
 namespace tavn::TAVN_NS::span {
@@ -18,13 +16,7 @@ TAVN_INLINE int32_t generic_span(const image_desc* d, int32_t start, uintptr_t c
     f4 t = first_sample_index(d, start);
     for (uintptr_t g = 0; g < groups; ++g) {
         const f4 x = position(ox, dx, t), y = position(oy, dy, t);
-        if constexpr (Transposed) {
-            out.store(g, read4<Bits, true>(d, x, y));
-        } else {
-            // the group's 64 bytes are the read's result object: the call
-            // writes its colours straight into the output
-            ::new (static_cast<void*>(out.colors + 16 * g)) colors4(read4<Bits, false>(d, x, y));
-        }
+        out.store(g, read4<Bits, Transposed>(d, x, y));
         t = next_sample_index(d, t);
     }
     return 0;

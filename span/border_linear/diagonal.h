@@ -6,7 +6,7 @@
 
 #include "span/border_linear/row.h"
 
-namespace tavn::TAVN_NS::border_linear {
+namespace tavn::TAVN_NS::span::linear::border {
 
 // One axis of the diagonal: the offsets of the front and back taps from
 // lane 0's first tap, and the sides of the image the line comes from
@@ -20,34 +20,18 @@ struct diagonal_axis {
     TAVN_INLINE bool past(int32_t i) const { return Negative ? i < 0 : i >= size; }
 };
 
-// Four lanes' pixels of one row, lane k at p + k * stride bytes: single
-// floats, or the left and right taps blended.
-template <bool FX>
-TAVN_INLINE f4 diagonal_values(uintptr_t p, uintptr_t stride, f4 fx) {
-    const float* p0 = reinterpret_cast<const float*>(p);
-    const float* p1 = reinterpret_cast<const float*>(p + stride);
-    const float* p2 = reinterpret_cast<const float*>(p + 2 * stride);
-    const float* p3 = reinterpret_cast<const float*>(p + 3 * stride);
-    if constexpr (FX) {
-        const f4 lo = _mm_movelh_ps(load_pair(p0), load_pair(p1)), hi = _mm_movelh_ps(load_pair(p2), load_pair(p3));
-        return lerp(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)), _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)),
-                    fx);
-    } else {
-        return combine_lane0(_mm_load_ss(p0), _mm_load_ss(p1), _mm_load_ss(p2), _mm_load_ss(p3));
-    }
-}
-
 // The direct run, both tap rows of a group read in one go (the same values
 // as a first pass over the top rows and a second blending in the bottom).
 template <bool T, bool FX, bool FY, class More>
-TAVN_INLINE void diagonal_run(const output<T>& out, uintptr_t& n, uintptr_t groups, uintptr_t p, uintptr_t stride,
+TAVN_INLINE void diagonal_run(const output<T> out, uintptr_t& n, uintptr_t groups, uintptr_t p, uintptr_t stride,
                               uintptr_t pitch, f4 fx, f4 fy, f4 one, More more) {
     // G and B after the second row's blend
     const f4 gb = zero_blend(fy);
+    // lane k at p + k * stride bytes
+    const auto row = [&](uintptr_t q) TAVN_LAMBDA_INLINE { return row_value<FX>(strided_taps<FX>(q, stride), fx); };
     for (; n < groups && more(); ++n, p += 4 * stride) {
-        f4 v = diagonal_values<FX>(p, stride, fx);
+        const f4 v = rows_value(row, p, p + pitch, FY, fy);
         if constexpr (FY) {
-            v = lerp(v, diagonal_values<FX>(p + pitch, stride, fx), fy);
             store_rgba(out, n, v, gb, one);
         } else {
             out.store_opaque(n, v, one);
@@ -56,8 +40,9 @@ TAVN_INLINE void diagonal_run(const output<T>& out, uintptr_t& n, uintptr_t grou
 }
 
 template <bool XNeg, bool YNeg, bool T>
-TAVN_INLINE void diagonal_case(const span_args& a, const entry_values& e, const output<T>& out) {
+TAVN_INLINE void diagonal_case(const span_args<T>& a, const entry_values& e) {
     const image_desc* d = a.d;
+    const output<T>& out = a.out;
     const diagonal_axis<XNeg> ax(e.dx, e.nx, e.W);
     const diagonal_axis<YNeg> ay(e.dy, e.ny, e.H);
     const int32_t sx4 = wmul(4, e.dx), sy4 = wmul(4, e.dy);
@@ -72,17 +57,17 @@ TAVN_INLINE void diagonal_case(const span_args& a, const entry_values& e, const 
 
     // leading border: the front tap before the image on y, then on x
     while (n < a.groups && ay.before(wadd(Y, ay.front))) {
-        store_border(out, n);
+        border_group(out, n);
         next();
     }
     while (n < a.groups && ax.before(wadd(X, ax.front))) {
-        store_border(out, n);
+        border_group(out, n);
         next();
     }
     // leading edge: the back tap still before the image on an axis
     if (e.W > 0) {
         while (n < a.groups && (ax.before(wadd(X, ax.back)) || ay.before(wadd(Y, ay.back)))) {
-            store_edge_at(out, n, a);
+            edge_group_at<bits>(a, n, false);
             next();
         }
     }
@@ -98,7 +83,7 @@ TAVN_INLINE void diagonal_case(const span_args& a, const entry_values& e, const 
             Y = wadd(Y, sy4);
             return true;
         };
-        const f4 one = (T && e.nx) ? load4(span::consts(d) + TAVN_CONST_ONES) : f4_splat(1.0f);
+        const f4 one = (T && e.nx) ? ones_of(d) : f4_splat(1.0f);
         if (e.nx) {
             if (e.ny) {
                 diagonal_run<T, true, true>(out, n, a.groups, p, stride, pitch, e.fx, e.fy, one, more);
@@ -115,28 +100,28 @@ TAVN_INLINE void diagonal_case(const span_args& a, const entry_values& e, const 
     // with a negative x step one group at most
     if (e.W > 0) {
         while (n < a.groups && !(ax.past(wadd(X, ax.back)) && ay.past(wadd(Y, ay.back)))) {
-            store_edge_at(out, n, a);
+            edge_group_at<bits>(a, n, false);
             next();
             if (XNeg) break;
         }
     }
-    for (; n < a.groups; ++n) store_border(out, n);
+    for (; n < a.groups; ++n) border_group(out, n);
 }
 
 template <bool T>
-TAVN_INLINE void diagonal_path(const span_args& a, const entry_values& e, const output<T>& out) {
+TAVN_INLINE void diagonal_span(const span_args<T>& a, const entry_values& e) {
     switch ((e.dx < 0) + 2 * (e.dy < 0)) {
         case 0:
-            return diagonal_case<false, false>(a, e, out);
+            return diagonal_case<false, false>(a, e);
         case 1:
-            return diagonal_case<true, false>(a, e, out);
+            return diagonal_case<true, false>(a, e);
         case 2:
-            return diagonal_case<false, true>(a, e, out);
+            return diagonal_case<false, true>(a, e);
         case 3:
-            return diagonal_case<true, true>(a, e, out);
+            return diagonal_case<true, true>(a, e);
         default:
             __builtin_trap();
     }
 }
 
-}  // namespace tavn::TAVN_NS::border_linear
+}  // namespace tavn::TAVN_NS::span::linear::border

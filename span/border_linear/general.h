@@ -5,37 +5,21 @@
 
 #include "span/border_linear/common.h"
 
-namespace tavn::TAVN_NS::border_linear {
+namespace tavn::TAVN_NS::span::linear::border {
 
-// Taps and weights of one axis of a group, the indices flagged: an index
-// above M is replaced by -1, so an outside index is negative.
-struct general_axis {
-    i4 i0, i1;
-    f4 w;
-};
-
-TAVN_INLINE general_axis general_taps(f4 s, i4 M) {
-    const f4 u = add(s, f4_splat(-0.5f));
-    const f4 fl = vfloor(u);
-    general_axis a;
-    a.w = sub(u, fl);
-    const i4 i0 = vcvt_current_mode(fl);        // whole, or -2^31 for NaN and out of range
-    const i4 i1 = isub(i0, as_i4(neq(fl, u)));  // next_tap; a NaN counts as different
-    a.i0 = bor(i0, igt(i0, M));
-    a.i1 = bor(i1, igt(i1, M));
-    return a;
-}
-
+// The taps of a group's two axes (linear_taps under clamp: an index above M
+// becomes -1, so an outside index is negative) and its lane classes.
 struct general_group {
-    general_axis x, y;
+    taps x, y;
     int wholly_out;  // lanes with both x taps or both y taps outside
     int tap_out;     // lanes with some tap outside
 };
 
 TAVN_INLINE general_group general_classify(f4 ox, f4 oy, f4 sx, f4 sy, f4 t, i4 Mx, i4 My) {
     general_group g;
-    g.x = general_taps(span::position(ox, sx, t), Mx);
-    g.y = general_taps(span::position(oy, sy, t), My);
+    // unnormalized clamp leaves the extent unread
+    g.x = linear_taps<clamp, false>(position(ox, sx, t), f4_zero(), Mx);
+    g.y = linear_taps<clamp, false>(position(oy, sy, t), f4_zero(), My);
     g.wholly_out = mask_bits(bor(band(g.x.i0, g.x.i1), band(g.y.i0, g.y.i1)));
     g.tap_out = mask_bits(bor(bor(g.x.i0, g.x.i1), bor(g.y.i0, g.y.i1)));
     return g;
@@ -58,7 +42,7 @@ TAVN_INLINE void general_store(const output<T>& out, uintptr_t n, const image_de
     if constexpr (Masked) {
         const i4 in00 = bor(g.x.i0, g.y.i0), in10 = bor(g.x.i1, g.y.i0);
         const i4 in01 = bor(g.x.i0, g.y.i1), in11 = bor(g.x.i1, g.y.i1);
-        const auto alpha = [&](i4 flagged) { return bandnot(as_f4(_mm_srai_epi32(flagged, 31)), one); };
+        const auto alpha = [&](i4 flagged) { return bandnot(as_f4(isra<31>(flagged)), one); };
         const auto inside = [](i4 flagged) { return ~mask_bits(flagged) & 15; };
         const f4 r00 = gather_plane_masked(row0, col0, inside(in00)),
                  r10 = gather_plane_masked(row0, col1, inside(in10));
@@ -76,23 +60,24 @@ TAVN_INLINE void general_store(const output<T>& out, uintptr_t n, const image_de
 }
 
 template <bool T>
-TAVN_INLINE void general_path(const span_args& a, const output<T>& out) {
+TAVN_INLINE void general_span(const span_args<T>& a) {
     const image_desc* d = a.d;
+    const output<T> out = a.out;
     const f4 ox = broadcast<0>(a.origin), oy = broadcast<1>(a.origin);
     const f4 sx = broadcast<0>(a.step), sy = broadcast<1>(a.step);
     const i4 M = desc_max_index(d);
     const i4 Mx = ibroadcast<0>(M), My = ibroadcast<1>(M);
-    f4 t = span::first_sample_index(d, a.start);
+    f4 t = first_sample_index(d, a.start);
     uintptr_t n = 0;
     general_group g = general_classify(ox, oy, sx, sy, t, Mx, My);
     const auto advance = [&] {
-        t = span::next_sample_index(d, t);
+        t = next_sample_index(d, t);
         ++n;
         if (n < a.groups) g = general_classify(ox, oy, sx, sy, t, Mx, My);
     };
     // leading border groups
     while (n < a.groups && g.wholly_out == 15) {
-        store_border(out, n);
+        border_group(out, n);
         advance();
     }
     // leading partial groups
@@ -111,7 +96,7 @@ TAVN_INLINE void general_path(const span_args& a, const output<T>& out) {
         advance();
     }
     // trailing border groups
-    for (; n < a.groups; ++n) store_border(out, n);
+    for (; n < a.groups; ++n) border_group(out, n);
 }
 
-}  // namespace tavn::TAVN_NS::border_linear
+}  // namespace tavn::TAVN_NS::span::linear::border

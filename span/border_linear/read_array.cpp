@@ -6,24 +6,22 @@
 #include "span/border_linear/fixed_row.h"
 #include "span/border_linear/row.h"
 
-namespace tavn::TAVN_NS::border_linear {
+namespace tavn::TAVN_NS::span::linear::border {
 
 namespace {
 
 // Whole-number paths form tap indices and group bounds in int32: a span is
 // admitted only when seven times each step, every tap index of every group
 // (the lanes past count included) and origin - 0.5 stay within int32.
-TAVN_INLINE bool admitted(const span_args& a, const entry_values& e, f4 v) {
+template <bool T>
+TAVN_INLINE bool admitted(const span_args<T>& a, const entry_values& e, f4 v) {
     if ((mask_bits(lt(vabs(v), f4_splat(2147483648.0f))) & 3) != 3) return false;
     // beyond 2^30 groups the sample indices themselves leave int32; below,
     // the products stay far inside int64 once 7 * d fits
     if (a.groups > (uintptr_t{1} << 30)) return false;
-    const int64_t first = a.start, final = first + 4 * static_cast<int64_t>(a.groups) - 1;
-    const auto fits = [](int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; };
-    const auto axis = [&](int64_t d, int64_t i0, int64_t next) {
-        if (!fits(7 * d)) return false;
-        const int64_t lo = i0 + d * first, hi = i0 + d * final;
-        return fits(lo) && fits(hi) && fits(lo + next) && fits(hi + next);
+    const auto axis = [&](int64_t d, int32_t i0, int32_t next) {
+        if (7 * d < INT32_MIN || 7 * d > INT32_MAX) return false;
+        return taps_in_int32(i0, static_cast<int32_t>(d), next, a.start, a.groups);
     };
     return axis(e.dx, e.i0x, e.nx) && axis(e.dy, e.i0y, e.ny);
 }
@@ -31,69 +29,57 @@ TAVN_INLINE bool admitted(const span_args& a, const entry_values& e, f4 v) {
 template <int Bits, bool T>
 TAVN_INLINE int32_t read_span(const image_desc* d, int32_t start, uintptr_t count, const output<T>& out,
                               tavn_float4 origin_in, tavn_float4 step_in) {
+    static_assert(Bits == bits, "the unnormalized linear clamp-to-border sampler");
     const f4 origin = to_f4(origin_in), step = to_f4(step_in);
-    const char* cv = span::consts(d);
-    const span_args a{d, start, span::group_count(count), origin, step};
+    const span_args<T> a{d, out, start, group_count(count), origin, step};
 
     // the first and the last sample; last wraps in int32
-    const int32_t last = span::last_sample_index(start, count);
-    const f4 flast = to_float(i4_splat(last));
+    const int32_t last = last_sample_index(start, count);
     const f4 p0 = add(origin, mul(step, to_float(i4_splat(start))));
-    const f4 p1 = add(origin, mul(step, flast));
+    const f4 p1 = add(origin, mul(step, to_float(i4_splat(last))));
 
     // span_outside: both ends beyond the same edge, on any lane
-    const f4 h = load4(cv + TAVN_CONST_HALVES);
-    const f4 neg_h = _mm_xor_ps(h, as_f4(i4_splat(INT32_MIN)));
-    const f4 trip = bor(le(vmax(p0, p1), neg_h), le(desc_size(d), sub(vmin(p0, p1), h)));
+    const f4 h = halves_of(d);
+    const f4 trip = bor(le(vmax(p0, p1), flip_sign(h)), le(desc_size(d), sub(vmin(p0, p1), h)));
     if (mask_bits(trip)) {
-        for (uintptr_t g = 0; g < a.groups; ++g) store_border(out, g);
+        constant_groups(a, 0, a.groups, f4_zero());
         return 0;
     }
 
     // integral_step: a whole step in int32 whose origin fraction stays
     // below the stability bound over the span's length
-    const i4 isteps = vcvt_current_mode(step);
-    const int integral = mask_bits(eq(to_float(isteps), step)) & 3;
     const f4 v = sub(origin, h);
-    int pass = 0;
-    if (integral) {
-        const f4 frac = sub(v, vfloor(v));
-        pass = integral & mask_bits(lt(frac, span::stability_bound(d, flast)));
-    }
+    const whole_steps steps = whole_steps_of(d, step, sub(v, vfloor(v)), last);
 
     // the entry values
-    const f4 u0 = add(origin, f4_splat(-0.5f));
-    const f4 fl0 = vfloor(u0);
-    const f4 frac0 = sub(u0, fl0);
-    const i4 i0 = vcvt_current_mode(fl0);
-    const i4 next = as_i4(neq(fl0, u0));  // -1 where the weight is not zero
+    const axis_taps u = taps_of(add(origin, f4_splat(-0.5f)));
     entry_values e;
-    e.dx = lane<0>(isteps);
-    e.dy = lane<1>(isteps);
-    e.i0x = lane<0>(i0);
-    e.i0y = lane<1>(i0);
-    e.nx = -lane<0>(next);
-    e.ny = -lane<1>(next);
-    e.fx = broadcast<0>(frac0);
-    e.fy = broadcast<1>(frac0);
+    e.dx = lane<0>(steps.n);
+    e.dy = lane<1>(steps.n);
+    e.i0x = lane<0>(u.i0);
+    e.i0y = lane<1>(u.i0);
+    e.nx = -lane<0>(u.next);
+    e.ny = -lane<1>(u.next);
+    e.fx = broadcast<0>(u.w);
+    e.fy = broadcast<1>(u.w);
     e.W = wadd(max_index_of<0>(d), 1);
     e.H = wadd(max_index_of<1>(d), 1);
 
-    if (pass == 2 && fixed_row_path(a, e, out)) return 0;
-    if (pass == 3 && admitted(a, e, v)) {
+    if (steps.stable == 2 && fixed_row_span(a, e)) return 0;
+    if (steps.stable == 3 && admitted(a, e, v)) {
         if (e.dy != 0) {
-            diagonal_path(a, e, out);
+            diagonal_span(a, e);
         } else {
-            row_path(a, e, out);
+            row_span(a, e);
         }
         return 0;
     }
-    general_path(a, out);
+    general_span(a);
     return 0;
 }
 
 }  // namespace
 
-}  // namespace tavn::TAVN_NS::border_linear
+}  // namespace tavn::TAVN_NS::span::linear::border
 
-TAVN_DEFINE_SPAN(17, unnormalized, linear, clamp, tavn::TAVN_NS::border_linear::read_span)
+TAVN_DEFINE_SPAN(17, unnormalized, linear, clamp, tavn::TAVN_NS::span::linear::border::read_span)

@@ -7,67 +7,19 @@
 
 #include "span/border_linear/common.h"
 
-namespace tavn::TAVN_NS::border_linear {
-
-// (v3, v2, v1, v0)
-TAVN_INLINE f4 reversed(f4 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3)); }
-
-TAVN_INLINE const float* advance_pixels(const float* p, intptr_t n) {
-    return reinterpret_cast<const float*>(reinterpret_cast<uintptr_t>(p) + static_cast<uintptr_t>(n) * 4u);
-}
+namespace tavn::TAVN_NS::span::linear::border {
 
 // The value of each lane in one tap row: the left tap's pixel, or its blend
 // with the right one. p is the left tap of lane 0; lane k's left tap is
-// dx columns on from lane k - 1's. DX is the step of the specialised
-// loads, 0 for any other step.
+// dx columns on from lane k - 1's.
 template <int DX, bool FX>
 TAVN_INLINE f4 row_values(const float* p, intptr_t dx, f4 fx) {
-    f4 l, r;
-    if constexpr (DX == 1) {
-        l = loadu4(p);
-        if constexpr (FX) r = loadu4(p + 1);
-    } else if constexpr (DX == -1) {
-        l = reversed(loadu4(p - 3));
-        if constexpr (FX) r = reversed(loadu4(p - 2));
-    } else if constexpr (DX == 2) {
-        const f4 a = loadu4(p);
-        if constexpr (FX) {
-            const f4 c = loadu4(p + 4);  // columns b + 4 .. b + 7
-            l = _mm_shuffle_ps(a, c, _MM_SHUFFLE(2, 0, 2, 0));
-            r = _mm_shuffle_ps(a, c, _MM_SHUFFLE(3, 1, 3, 1));
-        } else {
-            const f4 c = loadu4(p + 3);  // b + 3 .. b + 6: nothing past the last left tap
-            l = _mm_shuffle_ps(a, c, _MM_SHUFFLE(3, 1, 2, 0));
-        }
-    } else if constexpr (DX == -2) {
-        const f4 a = loadu4(p - 6);  // b - 6 .. b - 3
-        if constexpr (FX) {
-            const f4 c = loadu4(p - 2);  // b - 2 .. b + 1
-            l = _mm_shuffle_ps(c, a, _MM_SHUFFLE(0, 2, 0, 2));
-            r = _mm_shuffle_ps(c, a, _MM_SHUFFLE(1, 3, 1, 3));
-        } else {
-            const f4 c = loadu4(p - 3);  // b - 3 .. b
-            l = _mm_shuffle_ps(c, a, _MM_SHUFFLE(0, 2, 1, 3));
-        }
-    } else {
-        const float* p1 = advance_pixels(p, dx);
-        const float* p2 = advance_pixels(p1, dx);
-        const float* p3 = advance_pixels(p2, dx);
-        if constexpr (FX) {
-            const f4 lo = _mm_movelh_ps(load_pair(p), load_pair(p1)), hi = _mm_movelh_ps(load_pair(p2), load_pair(p3));
-            l = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
-            r = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
-        } else {
-            l = combine_lane0(_mm_load_ss(p), _mm_load_ss(p1), _mm_load_ss(p2), _mm_load_ss(p3));
-        }
-    }
-    if constexpr (FX) return lerp(l, r, fx);
-    return l;
+    return row_value<FX>(row_taps<DX, FX>(p, dx), fx);
 }
 
 // Which tap rows a direct run reads: the top row alone (zero y weight),
 // both rows, one of them outside (it reads as border_color), or none.
-enum row_pair { top_only, both_rows, top_outside, bottom_outside, no_row };
+enum tap_rows { top_only, both_rows, top_outside, bottom_outside, no_row };
 
 // The bound of a run on the side ahead: the largest tap column of a group
 // stays below W (increasing x), or its smallest at 0 or above (decreasing).
@@ -79,14 +31,14 @@ struct run_bound {
 };
 
 TAVN_INLINE const float* next_row(const float* p, uintptr_t pitch) {
-    return reinterpret_cast<const float*>(reinterpret_cast<uintptr_t>(p) + pitch);
+    return at_bytes(reinterpret_cast<uintptr_t>(p), pitch);
 }
 
 // The groups of a direct run: n to the first group out of the bound. p is
 // lane 0's left tap in the top row of group n; a group moves it by 4 * dx
 // columns.
-template <bool T, int DX, bool FX, row_pair Rows>
-TAVN_INLINE void row_run(const output<T>& out, uintptr_t& n, uintptr_t groups, const float* p, uintptr_t pitch,
+template <bool T, int DX, bool FX, tap_rows Rows>
+TAVN_INLINE void row_run(const output<T> out, uintptr_t& n, uintptr_t groups, const float* p, uintptr_t pitch,
                          intptr_t dx, f4 fx, f4 fy, f4 one, run_bound more) {
     const intptr_t group_step = 4 * dx;
     const f4 zero = f4_zero();
@@ -100,15 +52,13 @@ TAVN_INLINE void row_run(const output<T>& out, uintptr_t& n, uintptr_t groups, c
     const f4 top_border = mul(fy, zero);
     for (; n < groups && more.in(); ++n, more.advance(), p = advance_pixels(p, group_step)) {
         if constexpr (Rows == no_row) {
-            store_border(out, n);
+            border_group(out, n);
         } else if constexpr (Rows == top_outside) {
             const f4 b = row_values<DX, FX>(next_row(p, pitch), dx, fx);
             store_rgba(out, n, lerp(top_border, b, fy), gb, alpha);
         } else {
-            f4 v = row_values<DX, FX>(p, dx, fx);
-            if constexpr (Rows == both_rows) {
-                v = lerp(v, row_values<DX, FX>(next_row(p, pitch), dx, fx), fy);
-            }
+            const auto row = [&](const float* q) TAVN_LAMBDA_INLINE { return row_values<DX, FX>(q, dx, fx); };
+            const f4 v = rows_value(row, p, next_row(p, pitch), Rows == both_rows, fy);
             if constexpr (Rows == bottom_outside) {
                 store_rgba(out, n, lerp(v, zero, fy), gb, alpha);
             } else if constexpr (Rows == both_rows) {
@@ -121,7 +71,7 @@ TAVN_INLINE void row_run(const output<T>& out, uintptr_t& n, uintptr_t groups, c
 }
 
 template <bool T, int DX, bool FX>
-TAVN_INLINE void row_run_rows(row_pair rows, const output<T>& out, uintptr_t& n, uintptr_t groups, const float* p,
+TAVN_INLINE void row_run_rows(tap_rows rows, const output<T>& out, uintptr_t& n, uintptr_t groups, const float* p,
                               uintptr_t pitch, intptr_t dx, f4 fx, f4 fy, f4 one, run_bound more) {
     switch (rows) {
         case top_only:
@@ -139,42 +89,29 @@ TAVN_INLINE void row_run_rows(row_pair rows, const output<T>& out, uintptr_t& n,
 
 // The loop for the step: specialised loads for dx = 1, -1, 2, -2.
 template <bool T, bool FX>
-TAVN_INLINE void row_run_step(row_pair rows, const output<T>& out, uintptr_t& n, uintptr_t groups, const float* p,
+TAVN_INLINE void row_run_step(tap_rows rows, const output<T>& out, uintptr_t& n, uintptr_t groups, const float* p,
                               uintptr_t pitch, int32_t dx, f4 fx, f4 fy, f4 one, run_bound more) {
-    switch (dx) {
-        case 1:
-            return row_run_rows<T, 1, FX>(rows, out, n, groups, p, pitch, dx, fx, fy, one, more);
-        case -1:
-            return row_run_rows<T, -1, FX>(rows, out, n, groups, p, pitch, dx, fx, fy, one, more);
-        case 2:
-            return row_run_rows<T, 2, FX>(rows, out, n, groups, p, pitch, dx, fx, fy, one, more);
-        case -2:
-            return row_run_rows<T, -2, FX>(rows, out, n, groups, p, pitch, dx, fx, fy, one, more);
-        default:
-            return row_run_rows<T, 0, FX>(rows, out, n, groups, p, pitch, dx, fx, fy, one, more);
-    }
+    with_row_step(dx, [&]<int DX>() TAVN_LAMBDA_INLINE {
+        row_run_rows<T, DX, FX>(rows, out, n, groups, p, pitch, dx, fx, fy, one, more);
+    });
 }
 
 template <bool T>
-TAVN_INLINE void row_path(const span_args& a, const entry_values& e, const output<T>& out) {
+TAVN_INLINE void row_span(const span_args<T>& a, const entry_values& e) {
     const image_desc* d = a.d;
+    const output<T>& out = a.out;
     if (e.dx == 0) {
         // one colour: the one-pixel read at the origin
-        f4 q;
-        if constexpr (T) {
-            q = to_f4(TAVN_SAMPLER_FN(read_2d_ff, unnormalized, linear, clamp, _transposed)(
-                d, reinterpret_cast<tavn_float4>(a.origin)));
-        } else {
-            q = bilinear_read_2d<17>(d, a.origin);
-        }
-        for (uintptr_t g = 0; g < a.groups; ++g) out.store_color(g, q);
+        const f4 q = to_f4(TAVN_SAMPLER_FN(read_2d_ff, unnormalized, linear, clamp, _transposed)(
+            d, reinterpret_cast<tavn_float4>(a.origin)));
+        constant_groups(a, 0, a.groups, q);
         return;
     }
 
     const int32_t dx = e.dx, W = e.W, step4 = wmul(4, dx);
     const int32_t top_row = e.i0y;
     const auto row_inside = [&](int32_t j) { return j >= 0 && j <= max_index_of<1>(d); };
-    row_pair rows;
+    tap_rows rows;
     if (!e.ny) {
         rows = row_inside(top_row) ? top_only : no_row;
     } else {
@@ -183,7 +120,7 @@ TAVN_INLINE void row_path(const span_args& a, const entry_values& e, const outpu
     }
     // the transposed A plane of a loop that blends right taps comes from
     // the host's ones where the R plane is formed without colours
-    const f4 one = (T && e.nx && dx != 1 && dx != -1) ? load4(span::consts(d) + TAVN_CONST_ONES) : f4_splat(1.0f);
+    const f4 one = (T && e.nx && dx != 1 && dx != -1) ? ones_of(d) : f4_splat(1.0f);
     const uintptr_t pitch = static_cast<uintptr_t>(row_pitch_of(d));
     const uintptr_t top = row_address(d, top_row);
 
@@ -210,34 +147,34 @@ TAVN_INLINE void row_path(const span_args& a, const entry_values& e, const outpu
     };
     if (dx > 0) {
         while (n < a.groups && hi() < 0) {
-            store_border(out, n);
+            border_group(out, n);
             next();
         }
         if (W > 0 && n < a.groups && base < 0) {
-            store_edge_at(out, n, a);
+            edge_group_at<bits>(a, n, false);
             next();
         }
         run({hi(), step4, W, false});
         if (W > 0 && n < a.groups && base < W) {
-            store_edge_at(out, n, a);
+            edge_group_at<bits>(a, n, false);
             next();
         }
     } else {
         while (n < a.groups && lo() >= W) {
-            store_border(out, n);
+            border_group(out, n);
             next();
         }
         if (W > 0 && n < a.groups && hi() >= W) {
-            store_edge_at(out, n, a);
+            edge_group_at<bits>(a, n, false);
             next();
         }
         run({lo(), step4, 0, true});
         if (W > 0 && n < a.groups && hi() >= 0) {
-            store_edge_at(out, n, a);
+            edge_group_at<bits>(a, n, false);
             next();
         }
     }
-    for (; n < a.groups; ++n) store_border(out, n);
+    for (; n < a.groups; ++n) border_group(out, n);
 }
 
-}  // namespace tavn::TAVN_NS::border_linear
+}  // namespace tavn::TAVN_NS::span::linear::border

@@ -6,16 +6,14 @@
 // four-wide read; the groups between are read straight from memory.
 #pragma once
 
-#include "span/edge_linear/shared.h"
+#include "span/edge_linear/common.h"
 
-namespace tavn::TAVN_NS::edge_linear {
+namespace tavn::TAVN_NS::span::linear::edge {
 
-// What the direct run of a diagonal works with, by value. Lane 3 of group g
+// What the direct run of a diagonal works with. Lane 3 of group g
 // stays inside on the leaving side while its first taps (xg + 3 dx,
 // yg + 3 dy) are below `limit` (ascending axis) or not below it (descending).
-template <bool T>
 struct diagonal_run {
-    output<T> out;
     uintptr_t groups;
     uintptr_t pitch, S;  // bytes to the next row, and to the next sample
     f4 wx, wy, ones;
@@ -26,21 +24,16 @@ struct diagonal_run {
 // The direct run from group g, whose lane 0 has its top-left tap at p and
 // first taps (xg, yg); returns the first group after it.
 template <bool T, bool Ex, bool Ey>
-__attribute__((noinline)) uintptr_t diagonal_direct(const diagonal_run<T> run, uintptr_t g, uintptr_t p, int64_t xg,
-                                                    int64_t yg) {
+__attribute__((noinline)) uintptr_t diagonal_direct(const span_args<T>& s, const diagonal_run& run_in, uintptr_t g,
+                                                    uintptr_t p, int64_t xg, int64_t yg) {
+    // copies, which the output stores cannot alias, and no copy of 32
+    // bytes at once through memory
+    const output<T> out = s.out;
+    const diagonal_run run = run_in;
     const uintptr_t S = run.S, S4 = 4 * run.S;
-    const auto row = [&](uintptr_t q) {
-        const float *p0 = at_bytes(q, 0), *p1 = at_bytes(q, S), *p2 = at_bytes(q, 2 * S), *p3 = at_bytes(q, 3 * S);
-        if (Ex) {
-            const row_pair a = load_pairs(p0, p1, p2, p3);
-            return lerp(a.l, a.r, run.wx);
-        }
-        return load_singles(p0, p1, p2, p3);
-    };
+    const auto row = [&](uintptr_t q) TAVN_LAMBDA_INLINE { return row_value<Ex>(strided_taps<Ex>(q, S), run.wx); };
     do {
-        f4 v = row(p);
-        if (Ey) v = lerp(v, row(p + run.pitch), run.wy);
-        run.out.store_opaque(g++, v, run.ones);
+        out.store_opaque(g++, rows_value(row, p, p + run.pitch, Ey, run.wy), run.ones);
         p += S4;
         xg += run.dx4;
         yg += run.dy4;
@@ -50,7 +43,7 @@ __attribute__((noinline)) uintptr_t diagonal_direct(const diagonal_run<T> run, u
 }
 
 template <bool T>
-void diagonal_span(const span_args<T> s, int32_t dx, int32_t dy, int32_t i0x, int32_t i0y, float fx, float fy) {
+void diagonal_span(const span_args<T>& s, int32_t dx, int32_t dy, int32_t i0x, int32_t i0y, float fx, float fy) {
     const image_desc* d = s.d;
     const int64_t W = static_cast<int64_t>(max_index_of<0>(d)) + 1, H = static_cast<int64_t>(max_index_of<1>(d)) + 1;
     const int64_t ex = fx != 0.0f, ey = fy != 0.0f;
@@ -69,34 +62,33 @@ void diagonal_span(const span_args<T> s, int32_t dx, int32_t dy, int32_t i0x, in
     uintptr_t g = 0;
     int64_t xg = x0, yg = y0;
     while (g < s.groups && !entered(xg, yg)) {
-        edge_group_at(s, g++, false);
+        edge_group_at<bits>(s, g++, false);
         xg += dx4;
         yg += dy4;
     }
     if (g < s.groups && not_left(xg, yg)) {
         const uintptr_t pitch = pitch_of(d);
-        const diagonal_run<T> run{s.out,
-                                  s.groups,
-                                  pitch,
-                                  scaled(dx, 4) + scaled(dy, pitch),
-                                  f4_splat(fx),
-                                  f4_splat(fy),
-                                  ones_of(d),
-                                  dx4,
-                                  dy4,
-                                  dx >= 0 ? W - dx3 - ex : -dx3,
-                                  dy > 0 ? H - dy3 - ey : -dy3,
-                                  dx >= 0,
-                                  dy > 0};
+        const diagonal_run run{s.groups,
+                               pitch,
+                               scaled(dx, 4) + scaled(dy, pitch),
+                               f4_splat(fx),
+                               f4_splat(fy),
+                               ones_of(d),
+                               dx4,
+                               dy4,
+                               dx >= 0 ? W - dx3 - ex : -dx3,
+                               dy > 0 ? H - dy3 - ey : -dy3,
+                               dx >= 0,
+                               dy > 0};
         const uintptr_t p = data_of(d) + scaled(yg, pitch) + scaled(xg, 4);
         if (ex)
-            g = ey ? diagonal_direct<T, true, true>(run, g, p, xg, yg)
-                   : diagonal_direct<T, true, false>(run, g, p, xg, yg);
+            g = ey ? diagonal_direct<T, true, true>(s, run, g, p, xg, yg)
+                   : diagonal_direct<T, true, false>(s, run, g, p, xg, yg);
         else
-            g = ey ? diagonal_direct<T, false, true>(run, g, p, xg, yg)
-                   : diagonal_direct<T, false, false>(run, g, p, xg, yg);
+            g = ey ? diagonal_direct<T, false, true>(s, run, g, p, xg, yg)
+                   : diagonal_direct<T, false, false>(s, run, g, p, xg, yg);
     }
-    while (g < s.groups) edge_group_at(s, g++, false);
+    while (g < s.groups) edge_group_at<bits>(s, g++, false);
 }
 
-}  // namespace tavn::TAVN_NS::edge_linear
+}  // namespace tavn::TAVN_NS::span::linear::edge

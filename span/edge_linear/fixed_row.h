@@ -4,72 +4,43 @@
 // and the span's y weight.
 #pragma once
 
-#include "span/edge_linear/shared.h"
+#include "span/edge_linear/common.h"
+#include "span/linear/fixed_row.h"
 
-namespace tavn::TAVN_NS::edge_linear {
+namespace tavn::TAVN_NS::span::linear::edge {
 
-// The largest float not above m (m >= 0): u <= it exactly when u <= m, so
-// no position whose first tap lies past the row passes, however wide.
-TAVN_INLINE float float_at_most(int32_t m) {
-    const float f = static_cast<float>(m);
-    if (static_cast<int64_t>(f) <= m) return f;
-    // rounded up: the float below it (positive, so one less in its bits)
-    return __builtin_bit_cast(float, __builtin_bit_cast(uint32_t, f) - 1u);
-}
-
-// What the direct run of a fixed row works with, by value.
-template <bool T>
+// What the direct run of a fixed row works with.
 struct fixed_run {
-    output<T> out;
     uintptr_t groups;
-    const float* top;
-    const float* bottom;
+    uintptr_t top, pitch;
     f4 wy, ones, halves, last, ox, dx, fours;
 };
 
 // The direct run from group g, whose positions are x (sample indices t);
 // returns the first group after it and leaves t and x at that group.
 template <bool T, bool Two, bool Descending>
-__attribute__((noinline)) uintptr_t fixed_row_direct(const fixed_run<T> run, uintptr_t g, f4& t_io, f4& x_io) {
+__attribute__((noinline)) uintptr_t fixed_row_direct(const span_args<T>& s, const fixed_run& run_in, uintptr_t g,
+                                                     f4& t_io, f4& x_io) {
+    // copies, which the output stores cannot alias, and no copy of 32
+    // bytes at once through memory
+    const output<T> out = s.out;
+    const fixed_run run = run_in;
     f4 t = t_io, x = x_io;
-    // one row's taps of a group; every tap lies in the row
-    const auto pairs_of = [](const float* p, const lane_cols& c) {
-        return load_pairs(p + c.at[0], p + c.at[1], p + c.at[2], p + c.at[3]);
-    };
-    const auto singles_of = [](const float* p, const lane_cols& c) {
-        return load_singles(p + c.at[0], p + c.at[1], p + c.at[2], p + c.at[3]);
-    };
     do {
-        const f4 u = add(x, f4_splat(-0.5f));
-        const f4 fl = vfloor(u);
-        const f4 wx = sub(u, fl);
-        const i4 i0 = vtrunc(fl);
-        const f4 weighted = neq(wx, f4_zero());
-        const int m = mask_bits(weighted);
-        const lane_cols c0 = cols_of(i0);
+        // every lane is inside, so its weight is finite
+        const axis_taps u = taps_of(add(x, f4_splat(-0.5f)));
+        const int m = mask_bits(u.next);
         f4 v;
-        if (m == 15) {
-            // every right tap is the next column
-            const row_pair a = pairs_of(run.top, c0);
-            v = lerp(a.l, a.r, wx);
-            if (Two) {
-                const row_pair b = pairs_of(run.bottom, c0);
-                v = lerp(v, lerp(b.l, b.r, wx), run.wy);
-            }
-        } else if (!Descending && m == 0) {
-            // every lane on a column centre: the left taps alone
-            v = singles_of(run.top, c0);
-            if (Two) v = lerp(v, singles_of(run.bottom, c0), run.wy);
-        } else {
-            // the right tap is the next column only where the weight is not 0
-            const lane_cols c1 = cols_of(isub(i0, as_i4(weighted)));
-            v = lerp(singles_of(run.top, c0), singles_of(run.top, c1), wx);
-            if (Two) v = lerp(v, lerp(singles_of(run.bottom, c0), singles_of(run.bottom, c1), wx), run.wy);
-        }
-        run.out.store_opaque(g, v, run.ones);
+        if (m == 15)
+            v = fixed_row_value<lane_taps_kind::pairs>(run.top, run.pitch, Two, u, run.wy);
+        else if (!Descending && m == 0)
+            v = fixed_row_value<lane_taps_kind::centred>(run.top, run.pitch, Two, u, run.wy);
+        else
+            v = fixed_row_value<lane_taps_kind::mixed>(run.top, run.pitch, Two, u, run.wy);
+        out.store_opaque(g, v, run.ones);
         ++g;
         t = add(t, run.fours);
-        x = span::position(run.ox, run.dx, t);
+        x = position(run.ox, run.dx, t);
         // only the far edge can be crossed; a NaN lane counts as beyond
     } while (g < run.groups && mask_bits(Descending ? ge(x, run.halves) : le(sub(x, run.halves), run.last)) == 15);
     t_io = t;
@@ -78,52 +49,51 @@ __attribute__((noinline)) uintptr_t fixed_row_direct(const fixed_run<T> run, uin
 }
 
 template <bool T>
-void fixed_row_span(const span_args<T> s, int32_t r, float fy) {
+void fixed_row_span(const span_args<T>& s, int32_t r, float fy) {
     const image_desc* d = s.d;
-    const float* top = pixel_at(d, 0, r);
-    const fixed_run<T> run{s.out,
-                           s.groups,
-                           top,
-                           at_bytes(reinterpret_cast<uintptr_t>(top), pitch_of(d)),
-                           f4_splat(fy),
-                           ones_of(d),
-                           load4(span::consts(d) + TAVN_CONST_HALVES),
-                           f4_splat(float_at_most(max_index_of<0>(d))),
-                           broadcast<0>(s.o),
-                           broadcast<0>(s.step),
-                           load4(span::consts(d) + TAVN_CONST_FOURS)};
+    const uintptr_t top = row_address(d, r);
+    const fixed_run run{s.groups,
+                        top,
+                        pitch_of(d),
+                        f4_splat(fy),
+                        ones_of(d),
+                        halves_of(d),
+                        f4_splat(float_at_most(max_index_of<0>(d))),
+                        broadcast<0>(s.origin),
+                        broadcast<0>(s.step),
+                        fours_of(d)};
     // an unordered sign counts as below: a NaN step descends
     const bool descending = !(lane<0>(s.step) >= 0.0f);
-    const f4 oy = broadcast<1>(s.o);
+    const f4 oy = broadcast<1>(s.origin);
     // lanes inside: x >= 0.5 and x - 0.5 <= W - 1, so a NaN lane is outside
     const auto inside = [&](f4 x) {
         return mask_bits(band(ge(x, run.halves), le(sub(x, run.halves), run.last))) == 15;
     };
 
     uintptr_t g = 0;
-    f4 t = span::first_sample_index(d, s.start);
-    f4 x = span::position(run.ox, run.dx, t);
+    f4 t = first_sample_index(d, s.start);
+    f4 x = position(run.ox, run.dx, t);
     const auto advance = [&] {
         ++g;
         t = add(t, run.fours);
-        x = span::position(run.ox, run.dx, t);
+        x = position(run.ox, run.dx, t);
     };
     while (g < s.groups && !inside(x)) {
-        edge_group(s, g, x, oy);
+        edge_group<bits>(s, g, x, oy);
         advance();
     }
     if (g < s.groups) {
         if (fy != 0.0f)
-            g = descending ? fixed_row_direct<T, true, true>(run, g, t, x)
-                           : fixed_row_direct<T, true, false>(run, g, t, x);
+            g = descending ? fixed_row_direct<T, true, true>(s, run, g, t, x)
+                           : fixed_row_direct<T, true, false>(s, run, g, t, x);
         else
-            g = descending ? fixed_row_direct<T, false, true>(run, g, t, x)
-                           : fixed_row_direct<T, false, false>(run, g, t, x);
+            g = descending ? fixed_row_direct<T, false, true>(s, run, g, t, x)
+                           : fixed_row_direct<T, false, false>(s, run, g, t, x);
     }
     while (g < s.groups) {
-        edge_group(s, g, x, oy);
+        edge_group<bits>(s, g, x, oy);
         advance();
     }
 }
 
-}  // namespace tavn::TAVN_NS::edge_linear
+}  // namespace tavn::TAVN_NS::span::linear::edge

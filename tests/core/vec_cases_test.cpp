@@ -40,9 +40,13 @@ struct level_probes {
     address_probe lane_addresses;
     op_probe op;
 };
-#define TAVN_PROBE_ROW(L, ns, ...)                                                            \
-    {level::ns, tavn_probe_floor_tavn_##L, tavn_probe_rint_tavn_##L, tavn_probe_min_tavn_##L, \
-     tavn_probe_lane_addresses_tavn_##L, tavn_probe_op_tavn_##L},
+#define TAVN_PROBE_ROW(L, ns, ...)       \
+    {level::ns,                          \
+     tavn_probe_floor_tavn_##L,          \
+     tavn_probe_rint_tavn_##L,           \
+     tavn_probe_min_tavn_##L,            \
+     tavn_probe_lane_addresses_tavn_##L, \
+     tavn_probe_op_tavn_##L},
 const level_probes probes[] = {TAVN_LEVELS(TAVN_PROBE_ROW)};
 
 const int modes[] = {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO};

@@ -168,9 +168,9 @@ bool is_prefix(const std::string& w) {
     return false;
 }
 
-std::map<uint64_t, function> disassemble(const std::string& library) {
+// The functions of objdump's disassembly text, by start address.
+std::map<uint64_t, function> parse_disassembly(const std::string& text) {
     std::map<uint64_t, function> out;
-    const std::string text = symbols::run("objdump -d --no-show-raw-insn -w '" + library + "' 2>/dev/null");
     static const std::regex header(R"(^([0-9a-f]+) <(.+)>:$)");
     static const std::regex insn(R"(^\s+([0-9a-f]+):\s+(.*)$)");
     std::istringstream lines(text);
@@ -200,6 +200,10 @@ std::map<uint64_t, function> disassemble(const std::string& library) {
     return out;
 }
 
+std::map<uint64_t, function> disassemble(const std::string& library) {
+    return parse_disassembly(symbols::run("objdump -d --no-show-raw-insn -w '" + library + "' 2>/dev/null"));
+}
+
 // The function that holds an address.
 const function* holder(const std::map<uint64_t, function>& code, uint64_t a, uint64_t* start) {
     auto it = code.upper_bound(a);
@@ -221,6 +225,27 @@ bool direct_target(const instruction& i, uint64_t* target) {
 std::string base_name(const std::string& n) {
     const size_t dot = n.find('.');
     return dot == std::string::npos ? n : n.substr(0, dot);
+}
+
+// Every function reached from the roots (addresses inside them) through
+// direct calls and jumps, with its start; the PLT (libc) is not entered.
+std::vector<std::pair<uint64_t, const function*>> reached(const std::map<uint64_t, function>& code,
+                                                          std::vector<uint64_t> work) {
+    std::vector<std::pair<uint64_t, const function*>> out;
+    std::set<uint64_t> seen;
+    while (!work.empty()) {
+        uint64_t start = 0;
+        const function* f = holder(code, work.back(), &start);
+        work.pop_back();
+        if (!f || !seen.insert(start).second) continue;
+        if (f->name.find("@plt") != std::string::npos) continue;
+        out.emplace_back(start, f);
+        for (const instruction& i : f->code) {
+            uint64_t target;
+            if (direct_target(i, &target)) work.push_back(target);
+        }
+    }
+    return out;
 }
 
 bool ends_with(const std::string& s, const std::string& t) {
@@ -266,14 +291,8 @@ TEST(IsaAudit, EveryLevelUsesOnlyItsInstructions) {
         }
         ASSERT_GT(roots, 0u) << "no function of level " << tavn_host::level_name(l);
 
-        std::set<uint64_t> seen;
         size_t instructions = 0, reported = 0;
-        while (!work.empty()) {
-            uint64_t start = 0;
-            const function* f = holder(lib().code, work.back(), &start);
-            work.pop_back();
-            if (!f || !seen.insert(start).second) continue;
-            if (f->name.find("@plt") != std::string::npos) continue;  // libc, not audited
+        for (const auto& [start, f] : reached(lib().code, work))
             for (const instruction& i : f->code) {
                 ++instructions;
                 const std::string why = violation(l, i.mnemonic, i.operands);
@@ -281,10 +300,7 @@ TEST(IsaAudit, EveryLevelUsesOnlyItsInstructions) {
                     ADD_FAILURE() << tavn_host::level_name(l) << ": " << f->name << " +0x" << std::hex
                                   << (i.address - start) << ": " << i.mnemonic << " " << i.operands << " (" << why
                                   << ")";
-                uint64_t target;
-                if (direct_target(i, &target)) work.push_back(target);
             }
-        }
         EXPECT_EQ(reported, 0u) << tavn_host::level_name(l) << ": " << reported << " instructions beyond the level";
         EXPECT_GT(instructions, 100u) << tavn_host::level_name(l);
     }
@@ -405,6 +421,110 @@ TEST(IsaAudit, EntryStubsOfI386) {
             EXPECT_TRUE(calls_body) << stub->name;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- faults the level rules let pass ----
+
+// Every x87 mnemonic begins with f (fld, fistpll, fnstcw, fxch, ...), and
+// only x87 code names the register stack.
+bool is_x87(const instruction& i) { return i.mnemonic[0] == 'f' || i.operands.find("%st") != std::string::npos; }
+
+// A 32-byte store: a ymm register moved to memory (vextractf128 to memory
+// stores 16 bytes).
+bool is_32_byte_store(const instruction& i) {
+    std::string dest;
+    if (!any_of_prefix(i.mnemonic, {"vmov", "vmaskmov"}) || !stores_to(i, &dest)) return false;
+    return i.operands.substr(0, i.operands.rfind(',')).find("%ymm") != std::string::npos;
+}
+
+std::string place(uint64_t start, const function& f, const instruction& i) {
+    std::ostringstream s;
+    s << f.name << " +0x" << std::hex << (i.address - start) << ": " << i.mnemonic << " " << i.operands;
+    return s.str();
+}
+
+// The x87 instructions anywhere in the code.
+std::vector<std::string> x87_instructions(const std::map<uint64_t, function>& code) {
+    std::vector<std::string> found;
+    for (const auto& [start, f] : code)
+        for (const instruction& i : f.code)
+            if (is_x87(i)) found.push_back(place(start, f, i));
+    return found;
+}
+
+// The 32-byte stores of the span reads and of whatever they call; *reads
+// counts the span reads.
+std::vector<std::string> span_32_byte_stores(const std::map<uint64_t, function>& code, size_t* reads) {
+    std::vector<uint64_t> roots;
+    for (const auto& [start, f] : code)
+        if (starts(base_name(f.name), "__read_array_2d_ff_")) roots.push_back(start);
+    *reads = roots.size();
+    std::vector<std::string> found;
+    for (const auto& [start, f] : reached(code, roots))
+        for (const instruction& i : f->code)
+            if (is_32_byte_store(i)) found.push_back(place(start, *f, i));
+    return found;
+}
+
+// A span read with each fault planted, in objdump's form: the x87 code in
+// the read, the 32-byte store in a function it calls. Beside them what must
+// pass: SSE conversions, a 16-byte store, a 16-byte extract to memory, a
+// 32-byte load, and a 32-byte store in a function no span read reaches.
+const char planted[] =
+    "00001000 <__read_array_2d_ff_unnormalized_linear_clamp_edge_tavn_SSE3>:\n"
+    "    1000:\tcvttss2si %xmm0,%eax\n"
+    "    1004:\tfnstcw 0x1c(%esp)\n"
+    "    1008:\tfistpll 0x10(%esp)\n"
+    "    100c:\tfldcw  0x1e(%esp)\n"
+    "    1010:\tcall   2000 <helper>\n"
+    "    1015:\tret\n"
+    "\n"
+    "00002000 <helper>:\n"
+    "    2000:\tvmovaps %xmm0,(%rax)\n"
+    "    2004:\tvextractf128 $0x1,%ymm0,0x10(%rax)\n"
+    "    200a:\tvmovups 0x20(%rax),%ymm1\n"
+    "    200f:\tvmovups %ymm1,0x40(%rax)\n"
+    "    2014:\tret\n"
+    "\n"
+    "00003000 <__write8_2d_fi_clamp_none_tavn_AVX10>:\n"
+    "    3000:\tvmovaps %ymm1,(%rdi)\n"
+    "    3004:\tret\n";
+
+TEST(IsaAudit, FaultChecksCatchPlantedFaults) {
+    const std::map<uint64_t, function> code = parse_disassembly(planted);
+    ASSERT_EQ(code.size(), 3u);
+    EXPECT_EQ(x87_instructions(code),
+              (std::vector<std::string>{
+                  "__read_array_2d_ff_unnormalized_linear_clamp_edge_tavn_SSE3 +0x4: fnstcw 0x1c(%esp)",
+                  "__read_array_2d_ff_unnormalized_linear_clamp_edge_tavn_SSE3 +0x8: fistpll 0x10(%esp)",
+                  "__read_array_2d_ff_unnormalized_linear_clamp_edge_tavn_SSE3 +0xc: fldcw 0x1e(%esp)"}));
+    size_t reads = 0;
+    EXPECT_EQ(span_32_byte_stores(code, &reads), (std::vector<std::string>{"helper +0xf: vmovups %ymm1,0x40(%rax)"}));
+    EXPECT_EQ(reads, 1u);
+}
+
+// The host convention leaves the floating-point control state alone, and a
+// level computes with its own vector instructions: no x87 code in either
+// build.
+TEST(IsaAudit, NoX87Instructions) {
+    ASSERT_FALSE(lib().code.empty());
+    const std::vector<std::string> found = x87_instructions(lib().code);
+    for (size_t k = 0; k < found.size() && k < 20; ++k) ADD_FAILURE() << found[k];
+    EXPECT_EQ(found.size(), 0u) << "x87 instructions in " << tavn_host::default_library().path();
+}
+
+// Span outputs go out 16 bytes at a time; a 32-byte store, which the
+// compiler forms by merging two at the AVX level, is none of theirs.
+TEST(IsaAudit, SpanReadsStoreNoMoreThan16BytesAtOnce) {
+    size_t reads = 0;
+    const std::vector<std::string> found = span_32_byte_stores(lib().code, &reads);
+    EXPECT_EQ(reads, 96u);  // sixteen samplers, two layouts, three levels
+    for (size_t k = 0; k < found.size() && k < 20; ++k) ADD_FAILURE() << found[k];
+    EXPECT_EQ(found.size(), 0u) << "32-byte stores in the span reads";
 }
 
 }  // namespace
