@@ -5,7 +5,7 @@
 // between copied straight from the row.
 #include <cstring>
 
-#include "core/read4_nearest.h"
+#include "core/nearest4.h"
 #include "span/frame.h"
 
 namespace tavn::TAVN_NS::span {

@@ -1,5 +1,5 @@
-// The exported four-wide nearest reads of 2D images (core/read4_nearest.h).
-#include "core/read4_nearest.h"
+// The exported four-wide nearest reads of 2D images (core/nearest4.h).
+#include "core/nearest4.h"
 
 #include "dispatch/catalogue.h"
 
