@@ -45,6 +45,13 @@ TAVN_INLINE f4 loadu4(const void* p) { return _mm_loadu_ps(static_cast<const flo
 TAVN_INLINE void store4(void* p, f4 v) { _mm_store_ps(static_cast<float*>(p), v); }
 TAVN_INLINE void store4i(void* p, i4 v) { _mm_store_si128(static_cast<i4*>(p), v); }
 TAVN_INLINE void storeu4(void* p, f4 v) { _mm_storeu_ps(static_cast<float*>(p), v); }
+// An aligned 16-byte store that stays one: volatile, so the compiler never
+// merges two of them into a 32-byte store.
+TAVN_INLINE void store4_unmerged(float* p, f4 v) { *reinterpret_cast<volatile f4*>(p) = v; }
+// (p[0], p[1], q[0], q[1]): two 8-byte loads, no alignment demanded.
+TAVN_INLINE f4 load_pairs(const float* p, const float* q) {
+    return _mm_loadh_pi(_mm_loadl_pi(f4_zero(), reinterpret_cast<const __m64*>(p)), reinterpret_cast<const __m64*>(q));
+}
 
 // ---- float arithmetic (one IEEE operation each, never fused) ----
 TAVN_INLINE f4 add(f4 a, f4 b) { return _mm_add_ps(a, b); }
@@ -65,6 +72,8 @@ TAVN_INLINE f4 vmax(f4 a, f4 b) { return _mm_max_ps(a, b); }
 TAVN_INLINE i4 sign_mask() { return i4_splat(INT32_MIN); }
 TAVN_INLINE f4 vabs(f4 v) { return _mm_and_ps(v, as_f4(i4_splat(0x7FFFFFFF))); }
 TAVN_INLINE f4 sign_of(f4 v) { return _mm_and_ps(v, as_f4(sign_mask())); }
+// v with its sign bits flipped.
+TAVN_INLINE f4 flip_sign(f4 v) { return _mm_xor_ps(v, as_f4(sign_mask())); }
 
 // ---- comparisons (all-ones lanes where true; ordered unless said) ----
 TAVN_INLINE f4 lt(f4 a, f4 b) { return _mm_cmplt_ps(a, b); }
@@ -168,6 +177,21 @@ TAVN_INLINE f4 odd_lanes(f4 a, f4 b) { return _mm_shuffle_ps(a, b, _MM_SHUFFLE(3
 // (a0, b0, c0, e0): lane 0 of four vectors.
 TAVN_INLINE f4 combine_lane0(f4 a, f4 b, f4 c, f4 e) {
     return _mm_movelh_ps(_mm_unpacklo_ps(a, b), _mm_unpacklo_ps(c, e));
+}
+// (a[I0], a[I1], b[J0], b[J1])
+template <int I0, int I1, int J0, int J1>
+TAVN_INLINE f4 pick(f4 a, f4 b) {
+    return _mm_shuffle_ps(a, b, _MM_SHUFFLE(J1, J0, I1, I0));
+}
+// (v3, v2, v1, v0)
+TAVN_INLINE f4 reversed(f4 v) { return pick<3, 2, 1, 0>(v, v); }
+// (a0, b0, a1, b1)
+TAVN_INLINE f4 interleave_low(f4 a, f4 b) { return _mm_unpacklo_ps(a, b); }
+// min(min(v0, v2), min(v1, v3)) in every lane, vmin's operand order kept at
+// each step.
+TAVN_INLINE f4 min_of_lanes(f4 v) {
+    const f4 half = vmin(v, _mm_movehl_ps(v, v));
+    return broadcast<0>(vmin(half, broadcast<1>(half)));
 }
 
 // Lane idx[k] of v in lane k (idx[k] in 0..3): one instruction where the
@@ -368,48 +392,6 @@ TAVN_INLINE void spread_opaque(f4 r, tavn_float4 (&out)[4]) {
     out[2] = reinterpret_cast<tavn_float4>(_mm_movelh_ps(rh, a01));
     out[3] = reinterpret_cast<tavn_float4>(_mm_movehl_ps(a01, rh));
 #endif
-}
-
-// ---- span operations ----
-
-// An aligned 16-byte store that stays one: volatile, so the compiler never
-// merges two of them into a 32-byte store.
-TAVN_INLINE void store4_unmerged(float* p, f4 v) { *reinterpret_cast<volatile f4*>(p) = v; }
-
-// (a[I0], a[I1], b[J0], b[J1])
-template <int I0, int I1, int J0, int J1>
-TAVN_INLINE f4 pick(f4 a, f4 b) {
-    return _mm_shuffle_ps(a, b, _MM_SHUFFLE(J1, J0, I1, I0));
-}
-// (v3, v2, v1, v0)
-TAVN_INLINE f4 reversed(f4 v) { return pick<3, 2, 1, 0>(v, v); }
-// (a0, b0, a1, b1)
-TAVN_INLINE f4 interleave_low(f4 a, f4 b) { return _mm_unpacklo_ps(a, b); }
-
-// (p[0], p[1], q[0], q[1]): two 8-byte loads, no alignment demanded.
-TAVN_INLINE f4 load_pairs(const float* p, const float* q) {
-    return _mm_loadh_pi(_mm_loadl_pi(f4_zero(), reinterpret_cast<const __m64*>(p)), reinterpret_cast<const __m64*>(q));
-}
-
-// v with its sign bits flipped.
-TAVN_INLINE f4 flip_sign(f4 v) { return _mm_xor_ps(v, as_f4(sign_mask())); }
-
-// Arithmetic shift right: all-ones lanes where v < 0 for N = 31.
-template <int N>
-TAVN_INLINE i4 isra(i4 v) {
-    return _mm_srai_epi32(v, N);
-}
-
-}  // namespace tavn::TAVN_NS
-
-// ---- lane reductions ----
-namespace tavn::TAVN_NS {
-
-// min(min(v0, v2), min(v1, v3)) in every lane, vmin's operand order kept at
-// each step.
-TAVN_INLINE f4 min_of_lanes(f4 v) {
-    const f4 half = vmin(v, _mm_movehl_ps(v, v));
-    return broadcast<0>(vmin(half, broadcast<1>(half)));
 }
 
 }  // namespace tavn::TAVN_NS

@@ -1,6 +1,5 @@
 // The exported four-wide nearest reads of 2D images (core/nearest4.h).
 #include "core/nearest4.h"
-
 #include "dispatch/catalogue.h"
 
 namespace tavn::TAVN_NS {

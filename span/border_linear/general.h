@@ -42,7 +42,7 @@ TAVN_INLINE void general_store(const output<T>& out, uintptr_t n, const image_de
     if constexpr (Masked) {
         const i4 in00 = bor(g.x.i0, g.y.i0), in10 = bor(g.x.i1, g.y.i0);
         const i4 in01 = bor(g.x.i0, g.y.i1), in11 = bor(g.x.i1, g.y.i1);
-        const auto alpha = [&](i4 flagged) { return bandnot(as_f4(isra<31>(flagged)), one); };
+        const auto alpha = [&](i4 flagged) { return bandnot(as_f4(negative(flagged)), one); };
         const auto inside = [](i4 flagged) { return ~mask_bits(flagged) & 15; };
         const f4 r00 = gather_plane_masked(row0, col0, inside(in00)),
                  r10 = gather_plane_masked(row0, col1, inside(in10));
