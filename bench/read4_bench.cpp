@@ -74,7 +74,7 @@ void run_read4(benchmark::State& st, const bench::target& t, int bits, kind k) {
     const tavn_float4* xy = &in[0].x;
     tavn_float16 pack;
     for (auto _ : st) {
-        if (t.l == level::avx10)
+        if (tavn_host::has_avx(t.l))
             read4_loop_avx(f, d, xy, groups, &pack);
         else
             read4_loop(f, d, xy, groups, &pack);
@@ -95,7 +95,7 @@ void run_read8(benchmark::State& st, const bench::target& t, int bits, kind k) {
         }
     colors8 block;
     for (auto _ : st) {
-        if (t.l == level::avx10)
+        if (tavn_host::has_avx(t.l))
             read8_loop_avx(f, d, xy.data(), groups / 2, &block);
         else
             read8_loop(f, d, xy.data(), groups / 2, &block);

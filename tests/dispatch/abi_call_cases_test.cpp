@@ -73,7 +73,7 @@ outcome call(level l, tavn_slot f, const std::vector<arg>& args, void* block = n
     for (auto& r : c.vec)
         for (int k = 0; k < 8; ++k) std::memcpy(r + 4 * k, &marker, 4);
     c.fn = f;
-    const bool avx = l == level::avx10;
+    const bool avx = tavn_host::has_avx(l);
     const int vregs = is64 ? 8 : 4;
     int v = 0, g = 0;
     size_t sp = 0;
@@ -132,7 +132,7 @@ outcome call(level l, tavn_slot f, const std::vector<arg>& args, void* block = n
 std::array<uint32_t, 16> pack16(level l, const outcome& o) {
     std::array<uint32_t, 16> r;
     for (int k = 0; k < 16; ++k)
-        std::memcpy(&r[k], l == level::avx10 ? &o.vec[k / 8][4 * (k % 8)] : &o.vec[k / 4][4 * (k % 4)], 4);
+        std::memcpy(&r[k], tavn_host::has_avx(l) ? &o.vec[k / 8][4 * (k % 8)] : &o.vec[k / 4][4 * (k % 4)], 4);
     return r;
 }
 std::array<uint32_t, 4> xmm0(const outcome& o) {

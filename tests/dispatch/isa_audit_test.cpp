@@ -94,19 +94,10 @@ bool beyond_avx(const std::string& m, const std::string& ops) {
 std::string violation(level l, const std::string& m, const std::string& ops) {
     if (m.empty()) return "";
     if (foreign_extension(m)) return "an extension no level is built with";
-    switch (l) {
-        case level::sse3:
-            if (is_vex(m)) return "VEX in SSE2 code";
-            if (beyond_sse2(m) || beyond_ssse3(m) || beyond_sse41(m)) return "beyond SSE2";
-            return "";
-        case level::sse41:
-            if (is_vex(m)) return "VEX in SSE4.1 code";
-            if (beyond_sse41(m)) return "beyond SSE4.1";
-            return "";
-        case level::avx10:
-            if (beyond_avx(m, ops)) return "beyond first-generation AVX";
-            return "";
-    }
+    if (tavn_host::has_avx(l)) return beyond_avx(m, ops) ? "beyond first-generation AVX" : "";
+    if (is_vex(m)) return tavn_host::has_sse41(l) ? "VEX in SSE4.1 code" : "VEX in SSE2 code";
+    if (tavn_host::has_sse41(l)) return beyond_sse41(m) ? "beyond SSE4.1" : "";
+    if (beyond_sse2(m) || beyond_ssse3(m) || beyond_sse41(m)) return "beyond SSE2";
     return "";
 }
 

@@ -30,7 +30,7 @@ struct loaded {
         const tavn_host::library& lib = tavn_host::default_library();
         syms = symbols::read(lib.path());
         names = symbols::by_address(syms);
-        base = symbols::load_base(reinterpret_cast<const void*>(lib.interleaved(level::sse3)));
+        base = symbols::load_base(reinterpret_cast<const void*>(lib.interleaved(tavn_host::all_levels[0])));
     }
     std::set<std::string> names_at(const void* p) const {
         std::set<std::string> out;

@@ -346,7 +346,7 @@ TEST_P(IntRead, ReadsOnlyTheTwinsFields) {
     coords gen(0x5eed0004);
 
     const tavn_slot* t = transposed(l);
-    const bool sse3 = l == level::sse3;
+    const bool sse3 = !tavn_host::has_sse41(l);
     for (kind kd : kinds) {
         const image_desc d = desc_of(img, kd);
         for (bool fc : {false, true})

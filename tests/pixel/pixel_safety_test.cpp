@@ -70,7 +70,7 @@ TEST_P(GuardPages, ReadsAndWritesTouchOnlyTheirDescriptorAndTableEntries) {
             };
             for (const kind_def& k : kinds) {
                 fenced_desc f(k.src, side, consts_after);
-                if (!(k.array && l == level::sse3)) f.d->const_vectors = nullptr;
+                if (!(k.array && !tavn_host::has_sse41(l))) f.d->const_vectors = nullptr;
                 for (int b : samplers::nearest) {
                     const float x = gen.any(b & 8, 3, false), y = gen.any(b & 8, 2, false),
                                 z = gen.any(b & 8, 2, false);
