@@ -46,6 +46,28 @@ TAVN_INLINE row_taps stride2_row(const float* p) {
     return {even_lanes(a, b), odd_lanes(a, b)};
 }
 
+// lane_gather: 4, 8 or 16 single loads, the R plane. Out of line, so that
+// the registers its addresses take are saved only on its way, not on the
+// row paths' (the taps travel in vector registers).
+__attribute__((noinline)) inline f4 lane_gather(const image_desc* d, i4 i0x, i4 i1x, f4 wx, i4 i0y, i4 i1y, f4 wy,
+                                                bool xfz, bool yfz) {
+    const lane_rows row0 = rows_of(d, i0y);
+    const lane_cols col0 = cols_of(i0x);
+    lane_cols col1;
+    f4 r = gather_plane(row0, col0);
+    if (!xfz) {
+        col1 = cols_of(i1x);
+        r = lerp(r, gather_plane(row0, col1), wx);
+    }
+    if (!yfz) {
+        const lane_rows row1 = rows_of(d, i1y);
+        f4 b = gather_plane(row1, col0);
+        if (!xfz) b = lerp(b, gather_plane(row1, col1), wx);
+        r = lerp(r, b, wy);
+    }
+    return r;
+}
+
 // The in-range paths: every tap inside the image.
 template <int Addr, bool Transposed>
 TAVN_INLINE pack_t<Transposed> in_range(const image_desc* d, const taps& tx, const taps& ty, bool xfz, bool yfz) {
@@ -72,22 +94,7 @@ TAVN_INLINE pack_t<Transposed> in_range(const image_desc* d, const taps& tx, con
         }
     }
 
-    // lane_gather: 4, 8 or 16 single loads
-    const lane_rows row0 = rows_of(d, ty.i0);
-    const lane_cols col0 = cols_of(tx.i0);
-    lane_cols col1;
-    f4 r = gather_plane(row0, col0);
-    if (!xfz) {
-        col1 = cols_of(tx.i1);
-        r = lerp(r, gather_plane(row0, col1), tx.w);
-    }
-    if (!yfz) {
-        const lane_rows row1 = rows_of(d, ty.i1);
-        f4 b = gather_plane(row1, col0);
-        if (!xfz) b = lerp(b, gather_plane(row1, col1), tx.w);
-        r = lerp(r, b, ty.w);
-    }
-    return pack<Transposed>({r, one});
+    return pack<Transposed>({lane_gather(d, tx.i0, tx.i1, tx.w, ty.i0, ty.i1, ty.w, xfz, yfz), one});
 }
 
 // masked_gather: taps outside the image are border_color and read nothing;
