@@ -39,3 +39,6 @@
 #define TAVN_HIDDEN __attribute__((visibility("hidden")))
 #define TAVN_EXPORT __attribute__((visibility("default")))
 #define TAVN_INLINE inline __attribute__((always_inline))
+// A lambda's body inlined like the functions it stands among (loads and
+// blends handed to a loop as lambdas).
+#define TAVN_LAMBDA_INLINE __attribute__((always_inline))

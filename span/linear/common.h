@@ -6,10 +6,6 @@
 
 #include "span/frame.h"
 
-// A lambda's body inlined like the functions it stands among: the loads
-// and blends of a group handed to the loops as lambdas.
-#define TAVN_LAMBDA_INLINE __attribute__((always_inline))
-
 namespace tavn::TAVN_NS::span::linear {
 
 // One span: everything the paths take from the call. origin is the one the
