@@ -48,7 +48,7 @@ TAVN_INLINE row_taps stride2_row(const float* p) {
 
 // lane_gather: 4, 8 or 16 single loads, the R plane. Out of line, so that
 // the registers its addresses take are saved only on its way, not on the
-// row paths' (the taps travel in vector registers).
+// row paths' (on x86-64 the taps travel in vector registers).
 __attribute__((noinline)) inline f4 lane_gather(const image_desc* d, i4 i0x, i4 i1x, f4 wx, i4 i0y, i4 i1y, f4 wy,
                                                 bool xfz, bool yfz) {
     const lane_rows row0 = rows_of(d, i0y);
